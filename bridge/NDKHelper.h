@@ -1,0 +1,57 @@
+#pragma once
+// Named messages between the game and its host app, as JSON text.
+//
+// Out: SendMessageWithParams(name, params) builds
+//   {"calling_method_name":name,"calling_method_params":<params>}
+// (compact, every non-ASCII character \u-escaped) and hands it to the host's
+// static method through the native-call interface.
+// In: the host calls the native entry with text of the same shape; the first
+// registered selector with that name runs on its target, as an action, on
+// the engine's thread.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jansson.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/Values.h"
+
+// A selector: a method of the target taking (sender node, parameter object).
+using SEL_CallFuncND = std::function<void(engine::Node* sender, engine::Ref* params)>;
+
+class NDKCallbackNode {
+public:
+    NDKCallbackNode(SEL_CallFuncND selector, engine::Node* target, std::string name, std::string group);
+    SEL_CallFuncND getSelector() const { return selector_; }
+    engine::Node* getTarget() const { return target_; }
+    std::string getName() const { return name_; }
+    std::string getGroup() const { return group_; }
+
+private:
+    SEL_CallFuncND selector_;
+    engine::Node* target_;  // not owned: the registrant keeps it alive
+    std::string name_;
+    std::string group_;
+};
+
+class NDKHelper {
+public:
+    static void AddSelector(const std::string& group, const std::string& name, SEL_CallFuncND selector,
+                            engine::Node* target);
+    static void RemoveSelectorsInGroup(const std::string& group);
+    static void RemoveAtIndex(std::size_t index);
+    static void HandleMessage(json_t* methodName, json_t* methodParams);
+    // New JSON value (caller releases with json_decref), or null for "nothing".
+    static json_t* GetJsonFromObject(engine::Ref* object);
+    // New autoreleased engine object, or null.
+    static engine::Ref* GetObjectFromJson(json_t* value);
+
+    static std::vector<NDKCallbackNode> selectorList;
+};
+
+void SendMessageWithParams(const std::string& methodName, engine::Ref* methodParams);
+
+// The text path of the native entry: what the host's string becomes once
+// converted. The JNI entry and the desktop host both end here.
+void HandleIncomingMessageText(const std::string& jsonText);

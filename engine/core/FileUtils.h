@@ -1,0 +1,36 @@
+#pragma once
+// Where files are: the resource search path (pictures and sounds by relative
+// path) and the app's writable folder (settings, captures).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setSearchPaths(std::vector<std::string> roots);
+    const std::vector<std::string>& searchPaths() const { return roots_; }
+
+    // The full path of a resource: an absolute path that exists is itself,
+    // otherwise the first search root holding it; "" when nowhere.
+    std::string fullPathFor(const std::string& name) const;
+    bool isFileExist(const std::string& path) const;
+
+    // Always ends with '/'; the folder is created on first use.
+    void setWritablePath(std::string folder);
+    const std::string& writablePath() const { return writable_; }
+
+    static std::optional<std::string> readFile(const std::string& path);
+    // Writes beside the target and renames over it, so a reader sees the old
+    // file or the new one and never half of one.
+    static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+private:
+    std::vector<std::string> roots_;
+    std::string writable_ = "./";
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A picture the engine can draw. The core knows its size and where it came
+// from; a rendering backend keeps its own copy in `backendData`, made on first
+// draw. Generated textures (the particle dot) carry their RGBA pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    // A picture file; null when the file is missing or not a PNG we can read.
+    static Texture* createFromFile(const std::string& key, const std::string& fullPath);
+    // Straight (not premultiplied) RGBA, rows from the top.
+    static Texture* createFromPixels(const std::string& key, int width, int height,
+                                     std::vector<std::uint8_t> rgba);
+
+    const std::string& key() const { return key_; }            // the name it was asked for
+    const std::string& fullPath() const { return fullPath_; }  // "" for generated pictures
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    // Owned by the rendering backend; freed with the texture.
+    mutable std::shared_ptr<void> backendData;
+
+    bool init() { return true; }
+
+private:
+    std::string key_, fullPath_;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+// Reads width and height from a PNG header without decoding the image.
+bool readPngSize(const std::string& path, int& width, int& height);
+
+}  // namespace engine

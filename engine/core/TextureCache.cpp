@@ -1,0 +1,38 @@
+#include "engine/core/TextureCache.h"
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (auto* t = textureForKey(path)) return t;
+    const std::string full = FileUtils::instance().fullPathFor(path);
+    Texture* texture = full.empty() ? nullptr : Texture::createFromFile(path, full);
+    if (!texture) {
+        logOnce("picture:" + path, "missing picture: " + path);
+        return nullptr;
+    }
+    textures_[path] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (texture) textures_[key] = texture;
+}
+
+Texture* TextureCache::textureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) it = textures_.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace engine

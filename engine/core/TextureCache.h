@@ -1,0 +1,28 @@
+#pragma once
+// Pictures by name, loaded on first use and shared by every node that shows them.
+#include <map>
+#include <string>
+
+#include "engine/core/Texture.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    // The picture for a resource path (or an absolute path); null, logged once, when missing.
+    Texture* addImage(const std::string& path);
+    // Keeps a generated picture under a key of its own.
+    void addTexture(const std::string& key, Texture* texture);
+    Texture* textureForKey(const std::string& key) const;
+
+    // Forgets every picture; nodes keep the ones they show until they go.
+    void removeAllTextures();
+    // Forgets the pictures that no node shows any more.
+    void removeUnusedTextures();
+    std::size_t count() const { return textures_.size(); }
+
+private:
+    std::map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "toolkit/Music.h"
+
+#include "engine/core/Settings.h"
+
+void Music::playbackGroundMusic(const std::string& path) {
+    if (engine::Settings::instance().getBool(kMusicMuteKey, false)) return;
+    engine::Audio::playBackgroundMusic(path, true);
+}
+
+engine::EffectId Music::playEffect(const std::string& path, bool loop) {
+    if (engine::Settings::instance().getBool(kEffectsMuteKey, false)) return 0;
+    return engine::Audio::playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+}
+
+void Music::stopAllEffect() { engine::Audio::stopAllEffects(); }

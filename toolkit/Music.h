@@ -1,0 +1,21 @@
+#pragma once
+// Every sound of the game goes through here, so that the two mute switches of
+// the settings store are honoured everywhere. The keys are read afresh on
+// every call: a switch flipped between two calls takes effect on the second.
+#include <string>
+
+#include "engine/core/Audio.h"
+
+// Settings-store keys the game reads (and never writes). Absent means false.
+inline constexpr const char* kMusicMuteKey = "isMuteOnOff";   // true: no background music
+inline constexpr const char* kEffectsMuteKey = "isSoundMute";  // true: no effects
+
+class Music {
+public:
+    // Starts the file as looping background music, unless music is muted.
+    void playbackGroundMusic(const std::string& path);
+    // Starts an effect (pitch 1, pan 0, gain 1) and returns its id; 0 when effects are muted.
+    engine::EffectId playEffect(const std::string& path, bool loop = false);
+    // Stops every playing effect, muted or not.
+    void stopAllEffect();
+};
