@@ -55,7 +55,7 @@ void Director::reset() {
     end(running_);
     end(next_);
     actions_.removeAllActions();
-    dispatcher_.removeAllEventListeners();
+    dispatcher_.reset();
     AutoreleasePool::drain();
     textures_.removeAllTextures();
     updated_.clear();

@@ -45,6 +45,11 @@ void EventDispatcher::removeAllEventListeners() {
     purge();
 }
 
+void EventDispatcher::reset() {
+    removeAllEventListeners();
+    touchActive_ = false;
+}
+
 std::size_t EventDispatcher::listenerCount() const {
     return static_cast<std::size_t>(std::count_if(
         listeners_.begin(), listeners_.end(), [](const auto& l) { return l->registered_; }));

@@ -64,6 +64,8 @@ public:
     void removeEventListener(EventListenerTouchOneByOne* listener);
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();
+    // Forgets every listener and the touch in progress (the engine starts afresh).
+    void reset();
     // Listeners still registered.
     std::size_t listenerCount() const;
 

@@ -1,0 +1,69 @@
+#pragma once
+// A fresh engine per test: headless clock, recording sound engine, a temp
+// folder holding the pictures a test names (PNG headers of the wanted size
+// are all the core reads) and the writable folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/backends/headless/Headless.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() /
+                ("clinic-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "res");
+        engine::Director::instance().reset();
+        engine::resetLogOnce();
+        engine::FileUtils::instance().setSearchPaths({(root_ / "res").string()});
+        engine::FileUtils::instance().setWritablePath((root_ / "w").string());
+        engine::Settings::instance().open((root_ / "w" / "settings.txt").string());
+        audio_ = std::make_shared<engine::headless::RecordingAudio>();
+        engine::Audio::setBackend(audio_);
+        engine::Trace::setSink([this](const std::string& e, const engine::TraceFields& f) {
+            events_.push_back(e);
+            for (const auto& [k, v] : f)
+                if (k == "text" && std::holds_alternative<std::string>(v)) logLines_.push_back(std::get<std::string>(v));
+        });
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::Trace::setSink(nullptr);
+        engine::Audio::setBackend(nullptr);
+        std::filesystem::remove_all(root_);
+    }
+
+    // A picture of the given size under the resource folder.
+    void picture(const std::string& name, int w, int h) {
+        const auto path = root_ / "res" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        out.write(reinterpret_cast<const char*>(head), sizeof head);
+        auto be32 = [&](unsigned v) {
+            const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            out.write(b, 4);
+        };
+        be32(static_cast<unsigned>(w));
+        be32(static_cast<unsigned>(h));
+    }
+
+    static void frames(std::uint64_t n) { engine::headless::Clock::stepFrames(n); }
+    static void seconds(double s) { engine::headless::Clock::advance(s); }
+
+    std::filesystem::path root_;
+    std::shared_ptr<engine::headless::RecordingAudio> audio_;
+    std::vector<std::string> events_;
+    std::vector<std::string> logLines_;
+};
