@@ -200,3 +200,45 @@ TEST_F(AnimationTest, FrameSwapsCarryThePictureSize) {
     frames(1);
     EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
 }
+
+TEST_F(EngineTest, ScaleUpDownThrobsOncePerCycleAndShakeReturnsHome) {
+    Stage s;
+    Animations helper;
+    auto* pulsing = Node::create();
+    auto* shaking = Node::create();
+    s.scene->addChild(pulsing);
+    s.scene->addChild(shaking);
+    shaking->setPosition(10, 10);
+    helper.scaleUpDown(pulsing, 0.15f, 1.25f, 1.0f);
+    helper.shakeNode(shaking, 6, 0, 0.15f);
+    float biggest = 0;
+    for (int i = 0; i < 36; ++i) {  // one 0.6 s cycle
+        frames(1);
+        biggest = std::max(biggest, pulsing->getScale());
+    }
+    EXPECT_NEAR(biggest, 1.25f, 1e-3);
+    EXPECT_NEAR(pulsing->getScale(), 1.0f, 1e-3);  // back at s2 when the cycle ends
+    EXPECT_NEAR(shaking->getPosition().x, 10, 1e-3);
+    frames(9);
+    EXPECT_NEAR(shaking->getPosition().x, 16, 1e-3);
+}
+
+TEST_F(EngineTest, ObjectsNobodyKeepsGoAtTheEndOfTheFrame) {
+    Stage s;
+    struct Counted : Node {
+        int* live;
+        explicit Counted(int* l) : live(l) { ++*live; }
+        ~Counted() override { --*live; }
+    };
+    int live = 0;
+    auto* loose = new Counted(&live);
+    loose->autorelease();
+    auto* kept = new Counted(&live);
+    kept->autorelease();
+    s.scene->addChild(kept);
+    EXPECT_EQ(live, 2);
+    frames(1);
+    EXPECT_EQ(live, 1);
+    kept->removeFromParent();
+    EXPECT_EQ(live, 0);
+}

@@ -109,3 +109,23 @@ TEST_F(EngineTest, TextureCacheDropsAllOrOnlyTheUnused) {
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_NE(kept->getTexture(), nullptr);  // the node keeps what it shows
 }
+
+TEST_F(EngineTest, TouchesMapToDesignSpaceStretchedInEachAxis) {
+    struct Case {
+        float w, h, px, py, x, y;
+    };
+    const Case cases[] = {
+        {640, 960, 0, 0, 0, 960},        // top-left pixel is the design space's top
+        {640, 960, 320, 480, 320, 480},
+        {1280, 960, 1280, 960, 640, 0},  // twice as wide: x halves, y as is
+        {320, 1920, 160, 480, 320, 720},
+    };
+    for (const auto& c : cases) {
+        RefPtr<View> view(View::create("My Game"));
+        view->setFrameSize({c.w, c.h});
+        view->setDesignResolutionSize(640, 960, ResolutionPolicy::ExactFit);
+        const Vec2 p = view->pixelToDesign({c.px, c.py});
+        EXPECT_FLOAT_EQ(p.x, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(p.y, c.y) << c.w << "x" << c.h;
+    }
+}
