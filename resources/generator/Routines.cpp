@@ -1,5 +1,6 @@
 #include "Routines.h"
 
+#include <algorithm>
 #include <map>
 
 namespace respack {
@@ -9,8 +10,12 @@ std::map<std::string, Routine>& routines() {
     static std::map<std::string, Routine> table;
     return table;
 }
-std::map<std::string, ItemDrawer>& items() {
-    static std::map<std::string, ItemDrawer> table;
+struct Item {
+    double w, h;
+    ItemDrawer draw;
+};
+std::map<std::string, Item>& items() {
+    static std::map<std::string, Item> table;
     return table;
 }
 const json_t* member(const json_t* object, const char* key) {
@@ -51,6 +56,11 @@ std::vector<double> Params::nums(const char* key) const {
     return out;
 }
 
+Params Params::child(const char* key) const {
+    const json_t* v = member(object_, key);
+    return Params(json_is_object(v) ? v : nullptr);
+}
+
 RoutineRegistration::RoutineRegistration(const char* name, Routine routine) {
     routines()[name] = std::move(routine);
 }
@@ -66,13 +76,19 @@ std::vector<std::string> routineNames() {
     return names;
 }
 
-ItemRegistration::ItemRegistration(const char* name, ItemDrawer drawer) { items()[name] = std::move(drawer); }
+ItemRegistration::ItemRegistration(const char* name, double w, double h, ItemDrawer drawer) {
+    items()[name] = Item{w, h, std::move(drawer)};
+}
 
 bool drawItem(cairo_t* cr, const std::string& name, Box box, const Params& params) {
     auto it = items().find(name);
     if (it == items().end()) return false;
+    const Item& item = it->second;
+    double k = std::min(box.w / item.w, box.h / item.h);
     cairo_save(cr);
-    it->second(cr, box, params);
+    cairo_translate(cr, box.cx() - item.w * k / 2, box.cy() - item.h * k / 2);
+    cairo_scale(cr, k, k);
+    item.draw(cr, params);
     cairo_restore(cr);
     return true;
 }

@@ -25,6 +25,9 @@ public:
     Colour colour(const char* key, Colour fallback) const;
     bool flag(const char* key, bool fallback = false) const;
     std::vector<double> nums(const char* key) const;
+    // A nested recipe object (empty when absent).
+    Params child(const char* key) const;
+    const json_t* json() const { return object_; }
 
 private:
     const json_t* object_;
@@ -36,6 +39,7 @@ private:
 struct Canvas {
     int w = 0, h = 0;
     double up(double y) const { return h - y; }
+    double s() const { return w < h ? w : h; }  // the smaller side
     Box box() const { return {0, 0, double(w), double(h)}; }
 };
 
@@ -50,11 +54,12 @@ struct RoutineRegistration {
 const Routine* findRoutine(const std::string& name);
 std::vector<std::string> routineNames();
 
-// Small things that appear both as pictures of their own and as button icons:
-// each draws itself to fit the given box.
-using ItemDrawer = std::function<void(cairo_t*, Box, const Params&)>;
+// Small things that appear both as pictures of their own and as button icons.
+// Each is drawn in its own design space of w x h units; drawItem scales that
+// uniformly to fit the box it is given, centred.
+using ItemDrawer = std::function<void(cairo_t*, const Params&)>;
 struct ItemRegistration {
-    ItemRegistration(const char* name, ItemDrawer drawer);
+    ItemRegistration(const char* name, double w, double h, ItemDrawer drawer);
 };
 // Draws the named item; returns false when there is no such item.
 bool drawItem(cairo_t* cr, const std::string& name, Box box, const Params& params);
