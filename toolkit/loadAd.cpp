@@ -9,18 +9,24 @@ using namespace engine;
 namespace {
 constexpr const char* kAdGroup = "AdSelectors";
 constexpr const char* kAdAnswer = "returnFromAD";
+
+// Takes out the answer's registration made for this target, and only that
+// one: the next scene is built (and registers its own) before the old scene
+// is released, so clearing the whole group here would orphan the new overlay.
+void removeAnswerSelectorFor(const Node* target) {
+    if (!target) return;
+    auto& list = NDKHelper::selectorList;
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (list[i].getGroup() == kAdGroup && list[i].getTarget() == target) NDKHelper::RemoveAtIndex(i);
+}
 }  // namespace
 
 loadAd::loadAd() = default;
 
 loadAd::~loadAd() {
-    // The host may still answer after this scene is gone. Take our selector
-    // out so that the answer reaches no freed object — but only our own: the
-    // next scene is built (and registers) before this one is released.
-    auto& list = NDKHelper::selectorList;
-    for (std::size_t i = list.size(); i-- > 0;)
-        if (list[i].getGroup() == kAdGroup && list[i].getTarget() == adLayer_ && adLayer_)
-            NDKHelper::RemoveAtIndex(i);
+    // The host may still answer after this scene is gone: the answer must
+    // find no selector pointing at a freed object.
+    removeAnswerSelectorFor(adLayer_);
     adLayer_ = nullptr;
     lockedMenu_ = nullptr;
 }
@@ -57,11 +63,13 @@ void loadAd::showImage() {
 }
 
 void loadAd::returnFromAD(Node*, Ref*) {
-    // A second answer for the same overlay finds nothing left to take down.
-    if (adImage_) {
-        adImage_->removeFromParent(true);
-        adImage_ = nullptr;
-    }
+    // The host promises one answer per advert; a second one (or one for an
+    // overlay already gone) finds nothing to take down and does nothing.
+    if (!adImage_) return;
+    adImage_->removeFromParent(true);
+    adImage_ = nullptr;
     log("// ad Show remove from parent //");
     if (lockedMenu_) lockedMenu_->setEnabled(true);
+    // Answered: later answers are not for us.
+    removeAnswerSelectorFor(adLayer_);
 }
