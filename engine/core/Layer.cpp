@@ -21,6 +21,17 @@ bool Layer::init() {
     return true;
 }
 
+EventListenerTouchOneByOne* Layer::addTouchListener(bool swallow) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    return listener;
+}
+
 bool Layer::onTouchBegan(Touch*, Event*) { return false; }
 void Layer::onTouchMoved(Touch*, Event*) {}
 void Layer::onTouchEnded(Touch*, Event*) {}

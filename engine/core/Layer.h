@@ -8,12 +8,17 @@ namespace engine {
 
 class Touch;
 class Event;
+class EventListenerTouchOneByOne;
 
 class Layer : public Node {
 public:
     static Layer* create();
     const char* typeName() const override { return "Layer"; }
     bool init() override;
+
+    // Connects a single-touch listener to the four handlers below, asked
+    // with this layer's scene-graph priority, and returns it.
+    EventListenerTouchOneByOne* addTouchListener(bool swallow);
 
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);
