@@ -31,6 +31,9 @@ void Animations::playAnimation(Node* node, int count, const std::string& prefix,
     if (!node) return;
     auto* animation = Animation::create(delay);
     for (int i = 0; i < count; ++i) animation->addFrameWithFile(animationFrame(prefix, reverse ? count - 1 - i : i));
+    // With every frame missing the animation lasts no time at all, and
+    // repeating it (all but) for ever would stall the frame loop.
+    if (animation->frameCount() == 0) return;
     node->runAction(act::repeat(act::animate(animation), static_cast<unsigned>(loops)));
 }
 

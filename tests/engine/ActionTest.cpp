@@ -201,6 +201,18 @@ TEST_F(AnimationTest, FrameSwapsCarryThePictureSize) {
     EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
 }
 
+TEST_F(AnimationTest, AnEndlessAnimationWhoseFramesAreAllMissingKeepsThePictureAndTheClockRunning) {
+    picture("anim/0.png", 10, 10);
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create("anim/0.png");
+    scene->addChild(sprite);
+    Director::instance().runWithScene(scene);
+    Animations().playAnimation(sprite, 3, "missing/", 0.5f, -1, true);
+    frames(2);  // would spin through 2^32 empty runs in one frame
+    EXPECT_EQ(sprite->picture(), "anim/0.png");
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(EngineTest, ScaleUpDownThrobsOncePerCycleAndShakeReturnsHome) {
     Stage s;
     Animations helper;
