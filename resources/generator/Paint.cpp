@@ -103,6 +103,16 @@ void fillSoft(cairo_t* cr, Colour base, double y0, double y1, double outline) {
     cairo_pattern_destroy(p);
 }
 
+void fillSoftUnion(cairo_t* cr, Colour base, double y0, double y1, double outline) {
+    // A stroke twice as wide, then the fill over it: only the outer half of
+    // the stroke survives, so inner overlaps leave no lines.
+    setColour(cr, kInk.withAlpha(0.9));
+    cairo_set_line_width(cr, outline * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    fillSoft(cr, base, y0, y1, 0);
+}
+
 void fillFlat(cairo_t* cr, Colour c, double outline) {
     setColour(cr, c);
     if (outline > 0) {

@@ -51,6 +51,9 @@ void puffPath(cairo_t* cr, Box b, int bumps);
 // y0 and y1, then strokes it with the ink outline of width `outline`
 // (no stroke when outline <= 0). Consumes the path.
 void fillSoft(cairo_t* cr, Colour base, double y0, double y1, double outline);
+// For shapes built of overlapping pieces (clouds, bushes): one outline round
+// the whole, none inside. Consumes the path.
+void fillSoftUnion(cairo_t* cr, Colour base, double y0, double y1, double outline);
 // Flat fill plus outline; consumes the path.
 void fillFlat(cairo_t* cr, Colour c, double outline);
 // A round white shine, the highlight of glossy things.

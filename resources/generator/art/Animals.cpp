@@ -177,17 +177,20 @@ RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Pa
         setColour(cr, fur.darker(0.18));
         cairo_fill(cr);
     } else if (part == "neck") {  // from the base (bottom middle) up to under the head
-        cairo_move_to(cr, c.w / 2.0 - 34, Y(0));
-        cairo_curve_to(cr, c.w / 2.0 - 30, Y(60), 100, Y(100), 120, Y(110));
-        cairo_line_to(cr, 162, Y(80));
-        cairo_curve_to(cr, 150, Y(40), c.w / 2.0 + 40, Y(10), c.w / 2.0 + 34, Y(0));
+        // A round shoulder at the base so the neck grows out of the body
+        // without a seam, then the neck itself up to the head.
+        ellipsePath(cr, c.w / 2.0, Y(26), 40, 28);
+        cairo_move_to(cr, c.w / 2.0 - 30, Y(30));
+        cairo_curve_to(cr, c.w / 2.0 - 24, Y(70), 100, Y(104), 122, Y(112));
+        cairo_line_to(cr, 160, Y(80));
+        cairo_curve_to(cr, 146, Y(40), c.w / 2.0 + 40, Y(20), c.w / 2.0 + 30, Y(14));
         cairo_close_path(cr);
-        fillSoft(cr, fur, Y(110), Y(0), O);
-        ellipsePath(cr, 118, Y(50), 20, 34);
+        fillSoftUnion(cr, fur, Y(112), Y(0), O);
+        ellipsePath(cr, 120, Y(52), 20, 32);
         setColour(cr, white);
         cairo_fill(cr);
-        roundedRect(cr, 96, Y(58), 60, 14, 7);  // red collar
-        fillSoft(cr, {0.95, 0.30, 0.35, 1}, Y(58), Y(44), 2.5);
+        roundedRect(cr, 96, Y(62), 60, 14, 7);  // red collar
+        fillSoft(cr, {0.95, 0.30, 0.35, 1}, Y(62), Y(48), 2.5);
     } else {  // head; "turn" 0 looks at us, 1 looks right at the doctor
         double t = p.num("turn", 0), cx = 58 + t * 6, cy = Y(55), dx = (t - 0.3) * 26;
         floppyEar(cr, cx - 34 + dx * 0.4, cy - 26, 30, 54, 0.5, fur.darker(0.4));
@@ -203,7 +206,7 @@ RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Pa
             roundedRect(cr, cx + dx * 1.5, cy + 20, 14, 18, 7);
             fillSoft(cr, {1.0, 0.45, 0.55, 1}, cy + 20, cy + 38, 2.5);
         }
-        floppyEar(cr, cx + 30 + dx * 0.5, cy - 28, 30 * (1 - t * 0.4), 54, -0.4 - t * 0.3, fur.darker(0.4));
+        floppyEar(cr, cx + 28 + dx * 0.2, cy - 28, 30 * (1 - t * 0.4), 54, -0.4 - t * 0.2, fur.darker(0.4));
     }
 });
 
@@ -250,10 +253,17 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
             double x = c.w / 2.0 + side * 28, y = c.h / 2.0, ry = 15;
             if (lid < 0.99) {
                 eyeDot(cr, x, y, 11, ry);
-                cairo_rectangle(cr, x - 14, y - ry - 3, 28, (2 * ry + 3) * lid);  // the lid comes down
-                setColour(cr, fur);
-                cairo_fill(cr);
-                if (lid > 0.05) line(cr, x - 13, y - ry + 2 * ry * lid, x + 13, y - ry + 2 * ry * lid, 3);
+                if (lid > 0.05) {  // the lid comes down over the eye
+                    cairo_save(cr);
+                    ellipsePath(cr, x, y, 12.5, ry + 1.5);
+                    cairo_clip(cr);
+                    cairo_rectangle(cr, x - 14, y - ry - 3, 28, (2 * ry + 3) * lid);
+                    setColour(cr, fur);
+                    cairo_fill(cr);
+                    cairo_restore(cr);
+                    double ly = y - ry + 2 * ry * lid, half = 12.5 * std::sqrt(std::max(0.0, 1 - std::pow((ly - y) / (ry + 1.5), 2)));
+                    line(cr, x - half, ly, x + half, ly, 3);
+                }
             } else {
                 cairo_new_path(cr);
                 cairo_arc_negative(cr, x, y - 4, 11, M_PI * 0.9, M_PI * 0.1);

@@ -10,25 +10,29 @@ namespace {
 
 const Colour kCoat{0.97, 0.98, 1.0, 1};
 
-// Long hair that falls behind the head and over the shoulders, around a head
-// whose middle is at cairo (cx, cy), in face units scaled by k.
-void drawLongHair(cairo_t* cr, double cx, double cy, double k, Colour hair) {
-    ellipsePath(cr, cx + 2 * k, cy - 6 * k, 72 * k, 78 * k);
-    cairo_move_to(cr, cx - 62 * k, cy + 4 * k);
-    cairo_curve_to(cr, cx - 70 * k, cy + 80 * k, cx - 62 * k, cy + 130 * k, cx - 44 * k, cy + 150 * k);
-    cairo_curve_to(cr, cx - 20 * k, cy + 140 * k, cx, cy + 156 * k, cx + 24 * k, cy + 146 * k);
-    cairo_curve_to(cr, cx + 50 * k, cy + 158 * k, cx + 80 * k, cy + 150 * k, cx + 108 * k, cy + 136 * k);
-    cairo_curve_to(cr, cx + 96 * k, cy + 90 * k, cx + 90 * k, cy + 40 * k, cx + 72 * k, cy - 10 * k);
+// The doctor's hair behind her head: a full cap and a ponytail that falls
+// over her left shoulder (the viewer's right), around a head whose middle is
+// at cairo (cx, cy), in face units scaled by k. Nothing hangs under the chin.
+void drawPonytail(cairo_t* cr, double cx, double cy, double k, Colour hair) {
+    ellipsePath(cr, cx + 2 * k, cy - 8 * k, 70 * k, 70 * k);
+    fillSoft(cr, hair, cy - 78 * k, cy + 62 * k, outlineFor(100 * k));
+    cairo_move_to(cr, cx + 44 * k, cy - 56 * k);
+    cairo_curve_to(cr, cx + 120 * k, cy - 50 * k, cx + 126 * k, cy + 40 * k, cx + 106 * k, cy + 100 * k);
+    cairo_curve_to(cr, cx + 100 * k, cy + 124 * k, cx + 112 * k, cy + 140 * k, cx + 96 * k, cy + 150 * k);
+    cairo_curve_to(cr, cx + 72 * k, cy + 136 * k, cx + 70 * k, cy + 96 * k, cx + 80 * k, cy + 60 * k);
+    cairo_curve_to(cr, cx + 88 * k, cy + 20 * k, cx + 74 * k, cy - 10 * k, cx + 52 * k, cy - 20 * k);
     cairo_close_path(cr);
-    fillSoft(cr, hair, cy - 84 * k, cy + 156 * k, outlineFor(100 * k));
-    for (int i = 0; i < 4; ++i) {  // a few strands catching the light
-        double x = cx + (-30 + i * 30) * k;
-        cairo_move_to(cr, x, cy + 60 * k);
-        cairo_curve_to(cr, x + 6 * k, cy + 90 * k, x - 4 * k, cy + 110 * k, x + 4 * k, cy + 130 * k);
+    fillSoft(cr, hair, cy - 56 * k, cy + 150 * k, outlineFor(100 * k));
+    for (int i = 0; i < 3; ++i) {  // strands catching the light
+        double x = cx + (88 + i * 9) * k;
+        cairo_move_to(cr, x, cy + 0 * k);
+        cairo_curve_to(cr, x + 8 * k, cy + 40 * k, x - 6 * k, cy + 80 * k, x + 2 * k, cy + 120 * k - i * 12 * k);
         setColour(cr, hair.lighter(0.3));
-        cairo_set_line_width(cr, 4 * k);
+        cairo_set_line_width(cr, 3.5 * k);
         cairo_stroke(cr);
     }
+    ellipsePath(cr, cx + 60 * k, cy - 42 * k, 16 * k, 12 * k);  // the hair tie
+    fillSoft(cr, {1.0, 0.45, 0.65, 1}, cy - 54 * k, cy - 30 * k, outlineFor(60 * k));
 }
 
 // A sleeve (or bare arm) along the points, ending in a round hand.
@@ -118,13 +122,14 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
 
     // Legs and shoes.
     for (double side : {-1.0, 1.0}) {
-        roundedRect(cr, X(side * 32 - 15), Y(hem + 20), 30 * k, (hem + 20 - foot) * k, 12 * k);
+        const double leg = coat ? 30 : 38;
+        roundedRect(cr, X(side * 32 - leg / 2), Y(hem + 20), leg * k, (hem + 20 - foot) * k, 12 * k);
         fillSoft(cr, coat ? s.clothes.darker(0.25) : skin, Y(hem), Y(foot), o);
         ellipsePath(cr, X(side * 40), Y(foot), 30 * k, 15 * k);
         fillSoft(cr, {0.95, 0.35, 0.45, 1}, Y(foot) - 15 * k, Y(foot) + 15 * k, o);
         shine(cr, X(side * 40 - 8), Y(foot) - 6 * k, 10 * k, 4 * k);
     }
-    if (s.head) drawLongHair(cr, X(0), Y(faceCentreAboveNeck(1)), k, s.face.hair);
+    if (s.head && !s.face.pigtails) drawPonytail(cr, X(0), Y(faceCentreAboveNeck(1)), k, s.face.hair);
     // Arms that hang down behind the body's edges.
     if (s.rightArm) {
         double pts[] = {X(84), Y(-12), X(112), Y(-170), X(120), Y(-300)};
@@ -230,14 +235,14 @@ RoutineRegistration face("face", [](cairo_t* cr, const Canvas& c, const Params& 
     drawFace(cr, 0, c.h, c.w / kFaceW, st);
 });
 
-// The long hair that hangs from the anchor point (anchorX, anchorY) of the
+// The hair that hangs from the anchor point (anchorX, anchorY) of the
 // face at the given scale: the head's middle is worked out from those, so the
 // hair sits right behind the head whatever the picture's size.
 RoutineRegistration hair("hair", [](cairo_t* cr, const Canvas& c, const Params& p) {
     double s = p.num("scale", 0.92), ax = p.num("anchorX", 106), ay = p.num("anchorY", 140.3);
     double k = 1 / s;
     double cx = c.w / 2.0 + (72 - ax) * k, cy = (ay - 80) * k;
-    drawLongHair(cr, cx, cy, k, p.colour("colour", {0.45, 0.28, 0.18, 1}));
+    drawPonytail(cr, cx, cy, k, p.colour("colour", {0.45, 0.28, 0.18, 1}));
 });
 
 RoutineRegistration mouth("mouth", [](cairo_t* cr, const Canvas& c, const Params& p) {

@@ -465,7 +465,8 @@ RoutineRegistration bagTray("bagTray", [](cairo_t* cr, const Canvas& c, const Pa
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     }
-    label(cr, p.str("text", "Pack the bag!"), c.w / 2.0, 44, 30, {0.85, 0.35, 0.50, 1}, 0, c.w - 80);
+    // The words sit in the free lower-left corner, clear of the items above.
+    label(cr, p.str("text", "Pack the bag!"), c.w * 0.24, c.h - 52.0, 28, {0.85, 0.35, 0.50, 1}, 0, c.w * 0.4);
 });
 
 // ---- full-screen overlays -------------------------------------------------------

@@ -82,7 +82,7 @@ void meadowFlowers(cairo_t* cr, Box area, int count, unsigned seed) {
 
 void drawCloud(cairo_t* cr, Box b) {
     puffPath(cr, b, 4);
-    fillSoft(cr, kWhite, b.y, b.y + b.h, O);
+    fillSoftUnion(cr, kWhite, b.y, b.y + b.h, O);
 }
 
 // Trees stand with their trunk's foot at the bottom middle of the box.
@@ -101,7 +101,7 @@ void drawTree(cairo_t* cr, const std::string& kind, Box b, Colour leaves) {
         }
     } else if (kind == "willow") {
         puffPath(cr, Box{b.x + 4, b.y + 4, b.w - 8, b.h * 0.45}, 4);
-        fillSoft(cr, leaves, b.y, b.y + b.h * 0.5, O);
+        fillSoftUnion(cr, leaves, b.y, b.y + b.h * 0.5, O);
         for (int i = 0; i < 6; ++i) {  // drooping fronds
             double x = b.x + 14 + i * (b.w - 28) / 5;
             cairo_move_to(cr, x, b.y + b.h * 0.35);
@@ -607,7 +607,7 @@ RoutineRegistration outdoorBackground("outdoorBackground", [](cairo_t* cr, const
         fillSoft(cr, kWhite, fy - 66, fy - 52, O);
         for (double x : {40.0, 250.0, 600.0}) {
             puffPath(cr, Box{x - 70, fy - 60, 140, 80}, 3);
-            fillSoft(cr, {0.35, 0.70, 0.35, 1}, fy - 60, fy + 20, O);
+            fillSoftUnion(cr, {0.35, 0.70, 0.35, 1}, fy - 60, fy + 20, O);
         }
         meadowFlowers(cr, Box{0, fy + 30, double(c.w), c.h - fy - 60}, 22, 4);
     }
@@ -644,7 +644,7 @@ RoutineRegistration conversationBackground("conversationBackground", [](cairo_t*
     PersonSpec girl;
     girl.outfit = Outfit::Dress;
     girl.k = 0.62;
-    girl.neckX = 352;
+    girl.neckX = 384;
     girl.neckY = 210;
     girl.height = 700;
     girl.clothes = {0.55, 0.80, 0.45, 1};
