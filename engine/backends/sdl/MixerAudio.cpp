@@ -1,0 +1,93 @@
+#include "engine/backends/sdl/MixerAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "engine/core/Trace.h"
+
+namespace engine::sdl {
+
+namespace {
+constexpr int kChannels = 16;
+}
+
+std::shared_ptr<AudioBackend> openAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::log(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::make_shared<SilentAudio>();
+    }
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(kChannels);
+    return std::shared_ptr<AudioBackend>(new MixerAudio());
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::playBackgroundMusic(const std::string& fullPath, bool loop) {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    if (fullPath.empty()) return;
+    music_ = Mix_LoadMUS(fullPath.c_str());
+    if (!music_) {
+        logOnce("music:" + fullPath, "audio: cannot play " + fullPath + ": " + Mix_GetError());
+        return;
+    }
+    Mix_PlayMusic(music_, loop ? -1 : 0);
+}
+
+void MixerAudio::stopBackgroundMusic() { Mix_HaltMusic(); }
+
+bool MixerAudio::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() != 0; }
+
+Mix_Chunk* MixerAudio::chunkFor(const std::string& fullPath) {
+    auto it = chunks_.find(fullPath);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) logOnce("effect:" + fullPath, "audio: cannot play " + fullPath + ": " + Mix_GetError());
+    chunks_[fullPath] = chunk;
+    return chunk;
+}
+
+void MixerAudio::playEffect(EffectId id, const std::string& fullPath, bool loop, float /*pitch*/, float pan,
+                            float gain) {
+    if (fullPath.empty()) return;
+    Mix_Chunk* chunk = chunkFor(fullPath);
+    if (!chunk) return;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return;  // every channel busy: the effect is skipped
+    for (auto it = channels_.begin(); it != channels_.end();)
+        it = it->second == channel ? channels_.erase(it) : std::next(it);
+    channels_[id] = channel;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    // Equal loudness at the centre; one side fades out as the pan moves away from it.
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+}
+
+void MixerAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    channels_.clear();
+}
+
+int MixerAudio::channelOf(EffectId id) const {
+    auto it = channels_.find(id);
+    return it != channels_.end() && Mix_Playing(it->second) ? it->second : -1;
+}
+
+}  // namespace engine::sdl

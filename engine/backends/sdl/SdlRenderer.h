@@ -1,0 +1,61 @@
+#pragma once
+// Draws the engine's frame (a list of quads in design space) with SDL's
+// software renderer into an RGBA surface of the output size. The window and a
+// headless run both draw through this class, so a screenshot taken headless
+// is the very picture the window shows at the same size.
+//
+// Limits: pitch-free quads only (what the core emits); textures are sampled
+// nearest-neighbour, as SDL's software triangles are.
+// Needs: SDL2 (no video subsystem) and SDL2_image for PNG files.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/Render.h"
+
+namespace engine::sdl {
+
+class SdlRenderer : public RenderBackend {
+public:
+    SdlRenderer(int width, int height);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // False when SDL could not make the surface or its renderer.
+    bool ok() const { return device_ != nullptr; }
+    // A new output size (the window was resized); the next frame is drawn at it.
+    void setOutputSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Called after every frame drawn, with the finished surface (the window shows it).
+    void setPresenter(std::function<void(SDL_Surface*)> presenter) { presenter_ = std::move(presenter); }
+
+    void render(const DrawList& items, float designWidth, float designHeight) override;
+    bool readPixels(Image& out) override;
+    bool writePng(const Image& image, const std::string& path) override;
+
+    // How many SDL_RenderGeometry calls the last frame took.
+    int lastBatchCount() const { return batches_; }
+    SDL_Surface* surface() const { return surface_; }
+    SDL_Renderer* sdlRenderer() const;
+
+private:
+    struct Device;
+    SDL_Texture* textureFor(const Texture* texture);
+    void flushBatch(SDL_Texture* texture, BlendMode blend);
+
+    int width_ = 0, height_ = 0;
+    SDL_Surface* surface_ = nullptr;
+    std::shared_ptr<Device> device_;
+    std::function<void(SDL_Surface*)> presenter_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int batches_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,110 @@
+#include "tools/RunnerOptions.h"
+
+#include <charconv>
+
+namespace runner {
+
+namespace {
+
+bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    long long a = 0, b = 0;
+    if (x == std::string::npos || !parseInt(text.substr(0, x), 1, 16384, a) ||
+        !parseInt(text.substr(x + 1), 1, 16384, b))
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: clinic-day [options]\n"
+           "  --headless          no window and no sound device (needs --script)\n"
+           "  --size WxH          window or offscreen size in pixels (default 640x960)\n"
+           "  --resources DIR     the picture and sound pack\n"
+           "  --writable DIR      the app's writable folder (settings, photos)\n"
+           "  --script FILE       replay FILE; time moves only through it\n"
+           "  --events FILE       write the event log (JSON lines) to FILE\n"
+           "  --host auto|manual  the desktop host answers adverts itself (auto) or waits for you\n"
+           "  --seed N            seed of the engine's random source (default 1)\n"
+           "  --more-apps URL     the link the more-apps button opens\n"
+           "  --allow-open        let the host open links in the browser\n"
+           "  --gallery DIR       where the host saves photos\n"
+           "  --help              this text\n";
+}
+
+std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    RunnerOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        // Every flag but the switches takes the next word as its value.
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--allow-open") {
+            o.allowOpen = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "--size wants WxH with whole numbers from 1 to 16384, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--seed") {
+            if (!value(v)) return std::nullopt;
+            const char* end = v.data() + v.size();
+            auto [p, ec] = std::from_chars(v.data(), end, o.seed);
+            if (ec != std::errc() || p != end) {
+                error = "--seed wants a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--host") {
+            if (!value(v)) return std::nullopt;
+            if (v != "auto" && v != "manual") {
+                error = "--host wants auto or manual, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.manualAds = v == "manual";
+        } else if (flag == "--resources" || flag == "--writable" || flag == "--script" || flag == "--events" ||
+                   flag == "--more-apps" || flag == "--gallery") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = flag + " needs a value";
+                return std::nullopt;
+            }
+            if (flag == "--resources") o.resources = v;
+            else if (flag == "--writable") o.writable = v;
+            else if (flag == "--script") o.script = v;
+            else if (flag == "--events") o.events = v;
+            else if (flag == "--more-apps") o.moreAppsLink = v;
+            else o.galleryDir = v;
+        } else {
+            error = "unknown option '" + flag + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.script.empty() && !o.help) {
+        error = "--headless needs --script FILE (nothing would move the clock)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace runner

@@ -1,0 +1,32 @@
+#pragma once
+// The runner's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct RunnerOptions {
+    bool headless = false;
+    int width = 640, height = 960;
+    std::string resources;  // "" until defaulted
+    std::string writable;   // "" until defaulted
+    std::string script;
+    std::string events;
+    bool manualAds = false;
+    std::uint64_t seed = 1;
+    std::string moreAppsLink;
+    bool allowOpen = false;
+    std::string galleryDir;
+    bool help = false;
+};
+
+// Parses argv (without the program name). On failure returns nullopt and
+// puts a one-line reason in `error`.
+std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The text `--help` prints.
+std::string usage();
+
+}  // namespace runner

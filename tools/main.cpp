@@ -1,0 +1,195 @@
+// clinic-day: plays the game in a window, or replays a script headless (or
+// in the window) with an event log, screenshots and node-tree dumps.
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "bridge/NDKHelper.h"
+#include "engine/backends/headless/Headless.h"
+#include "engine/backends/sdl/DataFolder.h"
+#include "engine/backends/sdl/MixerAudio.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
+#include "host/DesktopHost.h"
+#include "tools/EventLog.h"
+#include "tools/NodeTree.h"
+#include "tools/RunnerOptions.h"
+#include "tools/Script.h"
+
+#ifndef CLINIC_RESOURCE_DIR
+#define CLINIC_RESOURCE_DIR ""
+#endif
+#ifndef CLINIC_INSTALLED_RESOURCE_DIR
+#define CLINIC_INSTALLED_RESOURCE_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "clinic-day: %s\n", message.c_str());
+    return code;
+}
+
+std::string defaultResources() {
+    for (const char* dir : {CLINIC_RESOURCE_DIR, CLINIC_INSTALLED_RESOURCE_DIR}) {
+        std::error_code ec;
+        if (*dir && fs::is_directory(dir, ec)) return dir;
+    }
+    return CLINIC_RESOURCE_DIR;
+}
+
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+// The frame as it stands, drawn afresh: drawing changes nothing in the game,
+// and a shot before the first frame still shows the first scene.
+bool writeShot(sdl::SdlRenderer& renderer, const std::string& path, std::string& error) {
+    const Size design = Director::instance().getWinSize();
+    renderer.render(Director::instance().buildFrame(), design.width, design.height);
+    Image image;
+    if (!renderer.readPixels(image) || !renderer.writePng(image, path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// Real time, in fixed 1/60 s steps so the game moves as it does in a replay.
+void playInWindow(sdl::SdlEventPump& pump) {
+    constexpr double kStep = headless::kFrame;
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double pending = 0;
+    while (pump.pumpAll()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window, a debugger) is not played back at once.
+        pending = std::min(pending + static_cast<double>(now - last) / ticksPerSecond, 0.25);
+        last = now;
+        int steps = 0;
+        while (pending >= kStep && steps++ < 4) {
+            Director::instance().step(kStep);
+            pending -= kStep;
+        }
+        if (!Director::instance().isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            pending = 0;
+        } else {
+            const double wait = kStep - pending;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto parsed = runner::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) return fail(kBadUsage, error);
+    runner::RunnerOptions opt = *parsed;
+    if (opt.help) {
+        std::fputs(runner::usage().c_str(), stdout);
+        return 0;
+    }
+
+    if (opt.resources.empty()) opt.resources = defaultResources();
+    std::error_code ec;
+    if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
+        return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
+
+    std::vector<runner::Command> script;
+    if (!opt.script.empty()) {
+        const auto text = FileUtils::readFile(opt.script);
+        if (!text) return fail(kBadUsage, "cannot read script '" + opt.script + "'");
+        auto commands = runner::parseScript(*text, opt.script, error);
+        if (!commands) return fail(kBadUsage, error);
+        script = std::move(*commands);
+    }
+
+    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
+    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
+    fs::create_directories(opt.writable, ec);
+    if (!fs::is_directory(opt.writable, ec))
+        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
+
+    runner::EventLog events;
+    if (!opt.events.empty() && !events.open(opt.events))
+        return fail(kBadUsage, "cannot write the event log '" + opt.events + "'");
+
+    // Launch: files, settings, sound, drawing, the surface; then the game.
+    FileUtils::instance().setSearchPaths({opt.resources});
+    FileUtils::instance().setWritablePath(opt.writable);
+    Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
+    Director& director = Director::instance();
+    director.random().reseed(opt.seed);
+    Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
+
+    auto renderer = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
+    if (!renderer->ok()) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
+    director.setRenderBackend(renderer);
+
+    std::unique_ptr<sdl::SdlWindow> window;
+    const bool scripted = !opt.script.empty();
+    View::setFactory([&](const std::string& title) -> View* {
+        if (!opt.headless) {
+            window = std::make_unique<sdl::SdlWindow>(title, opt.width, opt.height);
+            if (window->ok()) window->attach(*renderer);
+        }
+        return createAutoreleased<View>(title, Size{static_cast<float>(renderer->width()),
+                                                    static_cast<float>(renderer->height())});
+    });
+    sdl::SdlEventPump pump([&](int w, int h) { renderer->setOutputSize(w, h); },
+                           scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
+
+    installDesktopHost(DesktopHostOptions{opt.manualAds, opt.moreAppsLink, opt.allowOpen, opt.galleryDir});
+
+    int code = 0;
+    {
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        if (!opt.headless && (!window || !window->ok())) {
+            code = fail(1, "cannot open a window (try --headless with a --script)");
+        } else if (scripted) {
+            director.setWaitForCaptures(true);
+            runner::ScriptHooks hooks;
+            hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
+            hooks.shot = [&](const std::string& file, std::string& why) { return writeShot(*renderer, file, why); };
+            hooks.tree = [](const std::string& file, std::string& why) {
+                return writeTextFile(file, runner::nodeTreeJson(Director::instance().getCurrentGameScene()), why);
+            };
+            if (window) hooks.afterFrame = [&] { return pump.pumpAll(); };
+            if (!runner::playScript(script, hooks, error)) code = fail(1, opt.script + ": " + error);
+        } else {
+            playInWindow(pump);
+        }
+        director.finishPendingWrites();
+        events.close();
+        director.reset();
+    }
+    View::setFactory(nullptr);
+    window.reset();
+    Audio::setBackend(nullptr);
+    SDL_Quit();
+    return code;
+}
