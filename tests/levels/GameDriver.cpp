@@ -1,0 +1,136 @@
+#include "GameDriver.h"
+
+#include <cmath>
+
+#include "bridge/NDKHelper.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
+
+using namespace engine;
+
+void GameTest::SetUp() {
+    namespace fs = std::filesystem;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    root_ = fs::temp_directory_path() / ("clinic-game-" + name);
+    fs::remove_all(root_);
+
+    Director::instance().reset();
+    resetLogOnce();
+    FileUtils::instance().setSearchPaths({CLINIC_RESOURCE_DIR});
+    FileUtils::instance().setWritablePath((root_ / "w").string());
+    Settings::instance().open((root_ / "w" / "settings.txt").string());
+    audio_ = std::make_shared<headless::RecordingAudio>();
+    Audio::setBackend(audio_);
+    Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+        for (const auto& [key, value] : fields) {
+            if (!std::holds_alternative<std::string>(value)) continue;
+            if (event == "effect" && key == "path") sounds_.push_back({now(), std::get<std::string>(value)});
+            if (event == "scene" && key == "name") scenes_.push_back(std::get<std::string>(value));
+        }
+    });
+}
+
+void GameTest::TearDown() {
+    Director::instance().reset();
+    Trace::setSink(nullptr);
+    Audio::setBackend(nullptr);
+    std::filesystem::remove_all(root_);
+}
+
+void GameTest::down(Vec2 at) {
+    Director::instance().queueTouch(TouchPhase::Began, at);
+    frames(1);
+}
+
+void GameTest::move(Vec2 at) {
+    Director::instance().queueTouch(TouchPhase::Moved, at);
+    frames(1);
+}
+
+void GameTest::up(Vec2 at) {
+    Director::instance().queueTouch(TouchPhase::Ended, at);
+    frames(1);
+}
+
+void GameTest::cancel(Vec2 at) {
+    Director::instance().queueTouch(TouchPhase::Cancelled, at);
+    frames(1);
+}
+
+void GameTest::tap(Vec2 at) {
+    down(at);
+    up(at);
+}
+
+void GameTest::drag(Vec2 from, Vec2 to, int steps) {
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+    up(to);
+}
+
+bool GameTest::waitUntil(const std::function<bool()>& done, double limit) {
+    const auto framesLeft = headless::Clock::framesFor(limit);
+    for (std::uint64_t i = 0; i < framesLeft; ++i) {
+        if (done()) return true;
+        frames(1);
+    }
+    return done();
+}
+
+void GameTest::answerAdvert() {
+    HandleIncomingMessageText("{\"calling_method_name\":\"returnFromAD\"}");
+    frames(2);
+}
+
+std::string GameTest::sceneName() {
+    Scene* scene = Director::instance().getCurrentGameScene();
+    return scene ? scene->displayName() : std::string();
+}
+
+Node* GameTest::sceneLayer() {
+    Scene* scene = Director::instance().getCurrentGameScene();
+    return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+}
+
+namespace {
+const std::string* pictureOf(const Node* node) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
+    if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
+    return nullptr;
+}
+
+void collect(Node* node, const std::string& picture, std::vector<Node*>& out) {
+    if (!node) return;
+    node->forEachInDrawOrder([&](const Node* n) {
+        const std::string* p = pictureOf(n);
+        if (p && *p == picture) out.push_back(const_cast<Node*>(n));
+    });
+}
+}  // namespace
+
+std::vector<Node*> GameTest::findAll(const std::string& picture, Node* root) {
+    std::vector<Node*> out;
+    collect(root ? root : Director::instance().getCurrentGameScene(), picture, out);
+    return out;
+}
+
+Node* GameTest::find(const std::string& picture, Node* root) {
+    auto all = findAll(picture, root);
+    return all.empty() ? nullptr : all.front();
+}
+
+Vec2 GameTest::centreOf(const Node* node) {
+    const Size s = node->getContentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+int GameTest::heard(const std::string& path, double since) const {
+    int n = 0;
+    for (const auto& s : sounds_)
+        if (s.path == path && s.at > since) ++n;
+    return n;
+}

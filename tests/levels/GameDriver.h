@@ -1,0 +1,77 @@
+#pragma once
+// Drives the game headless the way a child plays it: the real resource pack,
+// a recording sound engine, fingers on the design space and the clock in
+// exact 1/60 s frames. Any scene test can derive its fixture from GameTest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/Headless.h"
+#include "engine/core/Director.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Sprite.h"
+
+class GameTest : public ::testing::Test {
+protected:
+    struct Sound {
+        double at;         // game time when it started
+        std::string path;  // as the game named it
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- fingers ---------------------------------------------------------
+    // Each call puts one touch event on the next frame and steps that frame.
+    void down(engine::Vec2 at);
+    void move(engine::Vec2 at);
+    void up(engine::Vec2 at);
+    void cancel(engine::Vec2 at);
+    void tap(engine::Vec2 at);
+    // Down at `from`, `steps` moves along the line to `to`, up at `to`.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps);
+
+    // --- clock -----------------------------------------------------------
+    static void wait(double seconds) { engine::headless::Clock::advance(seconds); }
+    static void frames(std::uint64_t n) { engine::headless::Clock::stepFrames(n); }
+    static double now() { return engine::Director::instance().time(); }
+    // Steps frame by frame until `done` holds (true) or `limit` seconds pass (false).
+    static bool waitUntil(const std::function<bool()>& done, double limit);
+
+    // --- the host --------------------------------------------------------
+    // The host's answer to an advert request, and the frames it takes to arrive.
+    static void answerAdvert();
+
+    // --- what is on screen -----------------------------------------------
+    // The scene shown or being faded to, by its class name ("" when none).
+    static std::string sceneName();
+    // The game's layer of that scene.
+    static engine::Node* sceneLayer();
+    template <class T>
+    static T* layerAs() {
+        return dynamic_cast<T*>(sceneLayer());
+    }
+    // The first sprite or button (depth first, in drawing order) showing `picture`.
+    static engine::Node* find(const std::string& picture, engine::Node* root = nullptr);
+    static std::vector<engine::Node*> findAll(const std::string& picture, engine::Node* root = nullptr);
+    static engine::MenuItemImage* button(const std::string& picture, engine::Node* root = nullptr) {
+        return dynamic_cast<engine::MenuItemImage*>(find(picture, root));
+    }
+    // The centre of a node in design space.
+    static engine::Vec2 centreOf(const engine::Node* node);
+
+    // --- what was heard --------------------------------------------------
+    const std::vector<Sound>& sounds() const { return sounds_; }
+    // How many times the effect was started (since `since`, game time).
+    int heard(const std::string& path, double since = -1) const;
+    void forgetSounds() { sounds_.clear(); }
+
+    std::filesystem::path root_;
+    std::shared_ptr<engine::headless::RecordingAudio> audio_;
+    std::vector<Sound> sounds_;
+    std::vector<std::string> scenes_;  // every scene handed to the engine, in order
+};

@@ -1,0 +1,244 @@
+#include "toolkit/LevelScene.h"
+
+#include "engine/core/Director.h"
+#include "toolkit/Positions.h"
+#include "toolkit/SceneSwitch.h"
+
+using namespace engine;
+
+namespace {
+
+// The frame of each level, Level 1 first.
+const LevelFrameSpec kLevels[] = {
+    {"scene1/bg.png", "scene1/buttons/", 0, btnPositions_sT, completionTickPositions, false,
+     "scene1/startScreen/1.png", 11, StartCue::ArmFirstTool},
+    {"scene2/bg.png", "scene2/buttons/", 1, btnPositions_s2, completionTickPositions_s2, false,
+     "scene2/start screen/1.png", 11, StartCue::ArmFirstTool},
+    {"scene3/bg.png", "scene3/buttons/", 1, btnPositions_s3, completionTickPositions_s3, false,
+     "scene3/start screen/1.png", 11, StartCue::ArmFirstTool},
+    {"scene4/bg.png", "scene4/buttons/", 1, btnPositions_s4, completionTickPositions_s4, false,
+     "scene4/start screen/1.png", 15, StartCue::ArmFirstTool},
+    {"scene5/Bg.png", "scene5/buttons/", 1, btnPositions_s5, completionTickPositions_s5, false,
+     "scene5/start screen/1.png", 15, StartCue::ShakeFirstTool},
+    // Level 6 borrows the tool pictures of Level 4.
+    {"scene6/scene-bg.png", "scene4/buttons/", 1, btnPositions_s6, completionTickPositions_s6, true,
+     "scene6/start screen/1.png", 15, StartCue::LevelOwn},
+};
+
+// Where the frame's pieces stand (design space unless said otherwise).
+constexpr Vec2 kPrevArrowAt{565, 160};
+constexpr Vec2 kNextArrowAt{565, 50};
+constexpr const char* kPrevArrowPicture = "back_btn.png";
+constexpr const char* kNextArrowPicture = "next_btn.png";
+constexpr int kArrowMenuZ = 2;
+constexpr int kBurstZ = 100;
+constexpr Vec2 kScreenCentre{320, 480};
+constexpr const char* kTaskPadPicture = "scene1/writing Pad/pad.png";
+constexpr const char* kTaskBoxPicture = "scene1/writing Pad/2.png";
+constexpr const char* kTickPicture = "scene1/writing Pad/1.png";
+constexpr Vec2 kTaskPadAway{400, 1376};  // just above the top edge
+constexpr Vec2 kTaskPadShown{400, 544};
+constexpr int kToolBarZ = 10;
+constexpr Vec2 kStartScreenAway{354, 1284};
+constexpr Vec2 kStartScreenShown{354, 636};
+
+// The pulse of an armed button: one throb every 0.6 s.
+constexpr float kPulseTime = 0.15f, kPulseUp = 1.25f, kPulseDown = 1.0f;
+// Level 5's first tool bobs instead of pulsing.
+constexpr Vec2 kFirstToolShake{0, 7};
+constexpr float kFirstToolShakeTime = 0.25f;
+
+}  // namespace
+
+const LevelFrameSpec& levelFrameSpec(int level) {
+    constexpr int count = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
+    return kLevels[(level < 1 ? 1 : level > count ? count : level) - 1];
+}
+
+LevelScene::LevelScene(int level) : spec_(levelFrameSpec(level)), level_(level) {}
+
+bool LevelScene::init() {
+    if (!Animations::init()) return false;
+    resetState();
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+
+    addArrows();
+    loadInterAd(this, arrowMenu_);
+    addCompletionBurst();
+
+    auto* background = Sprite::create(spec_.background);
+    background->setPosition(kScreenCentre);
+    addChild(background, 0);
+
+    buildContent();
+    addTaskPad();
+    addToolBar();
+    addStartScreen();
+    return true;
+}
+
+void LevelScene::addArrows() {
+    auto handler = [this](Ref* sender) { eventHandler(sender); };
+    prevArrow_ = MenuItemImage::create(kPrevArrowPicture, kPrevArrowPicture, handler);
+    prevArrow_->setPosition(kPrevArrowAt);
+    nextArrow_ = MenuItemImage::create(kNextArrowPicture, kNextArrowPicture, handler);
+    nextArrow_->setPosition(kNextArrowAt);
+    arrowMenu_ = Menu::create({prevArrow_, nextArrow_});
+    arrowMenu_->setPosition(0, 0);
+    addChild(arrowMenu_, kArrowMenuZ);
+}
+
+void LevelScene::addCompletionBurst() {
+    burst_ = ParticleSystem::createExplosion(500);
+    burst_->setRadialAccel(-460);
+    burst_->setRadialAccelVar(740);
+    burst_->setSpeed(250);
+    burst_->setSpeedVar(445);
+    burst_->setTangentialAccel(-460);
+    burst_->setLife(0.8f);
+    burst_->setLifeVar(0.85f);
+    burst_->setStartSize(40);
+    burst_->setStartSizeVar(30);
+    burst_->setEndSize(30);
+    burst_->setEndSizeVar(30);
+    burst_->setPosition(kScreenCentre);
+    // Deliberately out of range: the engine clamps each particle's colour.
+    burst_->setStartColorVar({100, 105, 0, 1});
+    burst_->setStartColor({105, 0, 255, 0.5f});
+    burst_->setEndColorVar({105, 0, 255, 0.5f});
+    burst_->setBlendAdditive(true);
+    burst_->stopSystem();
+    addChild(burst_, kBurstZ);
+}
+
+void LevelScene::addTaskPad() {
+    taskPad_ = Sprite::create(kTaskPadPicture);
+    taskPad_->setPosition(kTaskPadAway);
+    addChild(taskPad_, 0);
+    for (int i = 0; i < kTaskCount; ++i) {
+        const Vec2 at = spec_.tickPositions[static_cast<std::size_t>(i)];
+        boxes_[i] = Sprite::create(kTaskBoxPicture);
+        boxes_[i]->setPosition(at);
+        taskPad_->addChild(boxes_[i]);
+        ticks_[i] = Sprite::create(kTickPicture);
+        ticks_[i]->setPosition(at);
+        ticks_[i]->setVisible(false);
+        taskPad_->addChild(ticks_[i]);
+    }
+}
+
+void LevelScene::addToolBar() {
+    const int count = static_cast<int>(spec_.toolPositions.size());
+    tools_.clear();
+    for (int i = 1; i <= count; ++i) {
+        const std::string picture =
+            spec_.toolPrefix + std::to_string(spec_.firstToolPicture + i - 1) + ".png";
+        auto* button = MenuItemImage::create(picture, picture, [this](Ref* sender) { buttonHandler(sender); });
+        button->setTag(i);
+        button->setEnabled(false);
+        button->setPosition(spec_.toolPositions[static_cast<std::size_t>(i - 1)]);
+        if (spec_.toolsHidden) button->setVisible(false);
+        tools_.push_back(button);
+    }
+    toolBar_ = Menu::createWithArray(tools_);
+    toolBar_->setPosition(0, 0);
+    addChild(toolBar_, kToolBarZ);
+}
+
+void LevelScene::addStartScreen() {
+    startScreen_ = Sprite::create(spec_.startScreen);
+    startScreen_->setPosition(kStartScreenAway);
+    addChild(startScreen_, spec_.startScreenZ);
+    runOnLayer({
+        act::wait(0.25),
+        act::call([this] { startScreen_->runAction(act::bounceInOut(act::moveTo(1.0, kStartScreenShown))); }),
+        act::wait(10.0),
+        act::call([this] { startScreen_->runAction(act::bounceIn(act::moveTo(1.0, kStartScreenAway))); }),
+        act::wait(1.0),
+        act::call([this] { runStartCue(); }),
+    });
+}
+
+void LevelScene::runStartCue() {
+    switch (spec_.startCue) {
+        case StartCue::ArmFirstTool:
+            arm(1);
+            break;
+        case StartCue::ShakeFirstTool:
+            if (auto* first = tool(1)) {
+                first->setEnabled(true);
+                shakeNode(first, kFirstToolShake.x, kFirstToolShake.y, kFirstToolShakeTime);
+            }
+            break;
+        case StartCue::LevelOwn:
+            levelStart();
+            break;
+    }
+}
+
+void LevelScene::runOnLayer(std::initializer_list<FiniteTimeAction*> steps) { runAction(act::sequence(steps)); }
+
+MenuItemImage* LevelScene::tool(int tag) const {
+    return tag >= 1 && tag <= static_cast<int>(tools_.size()) ? tools_[static_cast<std::size_t>(tag - 1)] : nullptr;
+}
+
+void LevelScene::arm(int tag) {
+    MenuItemImage* button = tool(tag);
+    if (!button) return;
+    button->setEnabled(true);
+    scaleUpDown(button, kPulseTime, kPulseUp, kPulseDown);
+}
+
+void LevelScene::completionCue() {
+    playEffect(kCompletionSound, false);
+    burst_->resetSystem();
+}
+
+void LevelScene::padDown() {
+    taskPad_->runAction(act::bounceInOut(act::sequence({act::wait(1.0), act::moveTo(1.0, kTaskPadShown)})));
+}
+
+void LevelScene::padUp() {
+    taskPad_->runAction(act::bounceInOut(act::sequence({act::wait(1.0), act::moveTo(1.0, kTaskPadAway)})));
+}
+
+void LevelScene::showTicks() {
+    std::vector<FiniteTimeAction*> steps;
+    for (Sprite* tick : ticks_) {
+        steps.push_back(act::wait(0.5));
+        steps.push_back(act::call([tick] { tick->setVisible(true); }));
+    }
+    ticks_[0]->runAction(act::sequence(std::move(steps)));
+}
+
+void LevelScene::buttonHandler(Ref* sender) {
+    auto* button = dynamic_cast<MenuItemImage*>(sender);
+    if (!button) return;
+    stopAllEffect();
+    playEffect(kClickSound, false);
+    button->setEnabled(false);
+    button->stopAllActions();
+    onToolPressed(button->getTag(), button);
+}
+
+void LevelScene::eventHandler(Ref* sender) {
+    if (sender == prevArrow_)
+        moveToScene(*this, SceneMove{}, [this] { return previousScene(); });
+    else if (sender == nextArrow_)
+        leaveForward();
+}
+
+void LevelScene::leaveForward() { moveToScene(*this, SceneMove{}, [this] { return nextScene(); }); }
+
+// Touches that no menu took end here; the level's own handlers decide what
+// they do, but the frame claims them all so that nothing below hears them.
+bool LevelScene::onTouchBegan(Touch*, Event*) { return true; }
+
+void LevelScene::onTouchCancelled(Touch* touch, Event* event) { onTouchEnded(touch, event); }

@@ -1,0 +1,118 @@
+#pragma once
+// The frame all six levels are built on: the touch listener, the previous and
+// next arrows behind the ad overlay, the completion burst, the background,
+// the level's own content, the task pad with its boxes and hidden ticks, the
+// tool bar and the start screen with its opening sequence.
+//
+// A level derives from LevelScene, names its number (which picks its row of
+// the frame table in LevelScene.cpp) and fills in the hooks: its own state,
+// its own content, what each tool button does and where the arrows lead.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "engine/core/Action.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Menu.h"
+#include "engine/core/ParticleSystem.h"
+#include "engine/core/Sprite.h"
+#include "toolkit/loadAd.h"
+
+// What the frame does when the opening sequence ends.
+enum class StartCue {
+    ArmFirstTool,    // arm tool 1
+    ShakeFirstTool,  // enable tool 1 and shake it up and down
+    LevelOwn,        // the level's own levelStart()
+};
+
+// One row of the frame table: what differs from level to level.
+struct LevelFrameSpec {
+    const char* background;
+    const char* toolPrefix;          // tool i shows prefix + number + ".png"
+    int firstToolPicture;            // picture number of tool 1
+    std::span<const engine::Vec2> toolPositions;  // tool 1 first; its size is the tool count
+    std::span<const engine::Vec2> tickPositions;  // task-pad space, task 1 first
+    bool toolsHidden;                // Level 6 shows its tools later itself
+    const char* startScreen;
+    int startScreenZ;
+    StartCue startCue;
+};
+
+// The frame row of level 1 … 6.
+const LevelFrameSpec& levelFrameSpec(int level);
+
+inline constexpr int kTaskCount = 5;
+inline constexpr const char* kCompletionSound = "sounds/completion.mp3";
+
+class LevelScene : public loadAd {
+public:
+    explicit LevelScene(int level);
+
+    // The build step: the frame in its fixed order, the level's own content in the middle.
+    bool init() override;
+
+    // The tool bar's handler: the common opening, then the level's branch by tag.
+    void buttonHandler(engine::Ref* sender);
+    // The arrows' handler.
+    void eventHandler(engine::Ref* sender);
+
+    // A touch that is cancelled is handled exactly as one that ends.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    int level() const { return level_; }
+
+protected:
+    // --- hooks for the level --------------------------------------------
+    // Clears the level's own flags and counters (step 2 of the build).
+    virtual void resetState() {}
+    // Lays out the level's own nodes, between the background and the task pad.
+    virtual void buildContent() {}
+    // The level's branch of buttonHandler for tool `tag`.
+    virtual void onToolPressed(int tag, engine::MenuItemImage* button) {
+        (void)tag;
+        (void)button;
+    }
+    // The start call-back of a level whose table row says LevelOwn.
+    virtual void levelStart() {}
+    // The neighbours in the chain of scenes.
+    virtual engine::Scene* previousScene() = 0;
+    virtual engine::Scene* nextScene() = 0;
+    // The next arrow's move; Level 6 replaces it with its photo capture.
+    virtual void leaveForward();
+
+    // --- frame operations ------------------------------------------------
+    // Enables tool `tag` and starts its endless pulse.
+    void arm(int tag);
+    engine::MenuItemImage* tool(int tag) const;
+    // The reward of every finished task: the completion sound and one burst.
+    void completionCue();
+    // The task pad drops into view / ticks its boxes top to bottom / goes back up.
+    void padDown();
+    void showTicks();
+    void padUp();
+    // Runs `steps` on the layer, so that leaving the scene cancels them.
+    void runOnLayer(std::initializer_list<engine::FiniteTimeAction*> steps);
+
+    const LevelFrameSpec& spec_;
+    engine::MenuItemImage* prevArrow_ = nullptr;
+    engine::MenuItemImage* nextArrow_ = nullptr;
+    engine::Menu* arrowMenu_ = nullptr;
+    engine::ParticleSystem* burst_ = nullptr;
+    engine::Sprite* taskPad_ = nullptr;
+    std::array<engine::Sprite*, kTaskCount> boxes_{};
+    std::array<engine::Sprite*, kTaskCount> ticks_{};
+    std::vector<engine::MenuItemImage*> tools_;
+    engine::Menu* toolBar_ = nullptr;
+    engine::Sprite* startScreen_ = nullptr;
+
+private:
+    void addArrows();
+    void addCompletionBurst();
+    void addTaskPad();
+    void addToolBar();
+    void addStartScreen();
+    void runStartCue();
+
+    int level_;
+};
