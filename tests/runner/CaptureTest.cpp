@@ -1,0 +1,170 @@
+// Screen capture through the offscreen renderer: the PNG is the frame just
+// drawn, at the output size; the call-back comes on the engine's thread once
+// the file is whole; a write that cannot be done says so and leaves nothing
+// behind at that name.
+#include <SDL_image.h>
+
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "OffscreenFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    bool ok = false;
+    std::string file;
+    std::thread::id thread;
+    bool fileWholeAtCallBack = false;
+};
+
+class CaptureTest : public OffscreenTest {
+protected:
+    void SetUp() override {
+        OffscreenTest::SetUp();
+        Director::instance().setWaitForCaptures(true);
+        Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+            if (event != "capture") return;
+            for (const auto& [key, value] : fields)
+                if (key == "ok") tracedOk_ = std::get<bool>(value);
+        });
+    }
+
+    // Asks for a capture, then steps until its call-back has come (a few frames at most).
+    std::optional<Result> capture(const std::string& name) {
+        std::optional<Result> result;
+        Director::instance().captureScreen(
+            [&result](bool ok, const std::string& file) {
+                Result r{ok, file, std::this_thread::get_id(), false};
+                if (SDL_Surface* s = IMG_Load(file.c_str())) {
+                    r.fileWholeAtCallBack = true;
+                    SDL_FreeSurface(s);
+                }
+                result = r;
+            },
+            name);
+        for (int i = 0; i < 10 && !result; ++i) drawFrame();
+        return result;
+    }
+
+    // Everything in a folder, by name.
+    static std::vector<std::string> listing(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::optional<bool> tracedOk_;
+};
+
+TEST_F(CaptureTest, ThePngIsTheFrameAtTheOutputSizeAndComesBackOnTheEngineThread) {
+    for (const OutputCase size : {OutputCase{640, 960}, OutputCase{320, 480}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Director::instance().reset();
+        Director::instance().setWaitForCaptures(true);
+        output(size.width, size.height);
+        Layer* layer = showScene();
+        Sprite* corner = sprite(layer, solid("red", 160, 240, kRed), {0, 0});
+        corner->setAnchorPoint({0, 0});
+        Sprite* top = sprite(layer, solid("blue", 320, 240, kBlue), {640, 960});
+        top->setAnchorPoint({1, 1});
+
+        const auto result = capture("GalleryImageName.png");
+        ASSERT_TRUE(result.has_value()) << "no call-back";
+        EXPECT_TRUE(result->ok);
+        EXPECT_EQ(result->file, (dir_ / "GalleryImageName.png").string()) << "a bare name goes to the writable folder";
+        EXPECT_EQ(result->thread, std::this_thread::get_id());
+        EXPECT_TRUE(result->fileWholeAtCallBack);
+        EXPECT_EQ(tracedOk_, std::optional<bool>(true));
+
+        SDL_Surface* loaded = IMG_Load(result->file.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(png, nullptr);
+        EXPECT_EQ(png->w, size.width);
+        EXPECT_EQ(png->h, size.height);
+        Image decoded;
+        decoded.width = png->w;
+        decoded.height = png->h;
+        for (int y = 0; y < png->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(png->pixels) + y * png->pitch;
+            decoded.rgba.insert(decoded.rgba.end(), row, row + png->w * 4);
+        }
+        SDL_FreeSurface(png);
+        // The frame's content: red lower left, blue upper right, black between.
+        EXPECT_TRUE(near(pixel(decoded, size.width / 16, size.height - size.height / 16), kRed));
+        EXPECT_TRUE(near(pixel(decoded, size.width - size.width / 16, size.height / 16), kBlue));
+        EXPECT_TRUE(near(pixel(decoded, size.width / 2, size.height / 2), kBlack));
+        // And pixel for pixel what the renderer drew.
+        ASSERT_TRUE(renderer_->readPixels(frame_));
+        EXPECT_TRUE(decoded.rgba == frame_.rgba);
+        EXPECT_EQ(listing(dir_), std::vector<std::string>{"GalleryImageName.png"}) << "no temporary left over";
+    }
+}
+
+TEST_F(CaptureTest, ACaptureReplacesAnOldFileWhole) {
+    // The photo scene captures over the very file it shows.
+    {
+        std::ofstream old(dir_ / "GalleryImageName.png");
+        old << "an old photo";
+    }
+    Layer* layer = showScene();
+    sprite(layer, solid("green", 640, 960, kGreen), {320, 480});
+    const auto result = capture("GalleryImageName.png");
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->ok);
+    EXPECT_TRUE(result->fileWholeAtCallBack);
+    EXPECT_EQ(listing(dir_), std::vector<std::string>{"GalleryImageName.png"});
+}
+
+TEST_F(CaptureTest, AnUnwritableTargetReportsFailureAndLeavesNoFile) {
+    Layer* layer = showScene();
+    sprite(layer, solid("green", 640, 960, kGreen), {320, 480});
+    // Two ways a write fails even for a superuser: the folder is a plain
+    // file, or the name is taken by a folder (the picture is written, then
+    // cannot be put in place).
+    {
+        std::ofstream notAFolder(dir_ / "notAFolder");
+        notAFolder << "x";
+    }
+    fs::create_directories(dir_ / "taken.png");
+    struct Case {
+        std::string name;
+    };
+    for (const Case& c : {Case{(dir_ / "notAFolder" / "shot.png").string()}, Case{"taken.png"}}) {
+        SCOPED_TRACE(c.name);
+        tracedOk_.reset();
+        const auto result = capture(c.name);
+        ASSERT_TRUE(result.has_value()) << "a failure is reported too";
+        EXPECT_FALSE(result->ok);
+        EXPECT_EQ(result->thread, std::this_thread::get_id());
+        EXPECT_EQ(tracedOk_, std::optional<bool>(false));
+        EXPECT_EQ(listing(dir_), (std::vector<std::string>{"notAFolder", "taken.png"}));
+        EXPECT_TRUE(fs::is_empty(dir_ / "taken.png"));
+    }
+}
+
+TEST_F(CaptureTest, WithNoRendererACaptureFailsOnTheEngineThread) {
+    showScene();
+    Director::instance().setRenderBackend(nullptr);
+    const auto result = [&] {
+        std::optional<Result> r;
+        Director::instance().captureScreen(
+            [&r](bool ok, const std::string& file) { r = Result{ok, file, std::this_thread::get_id(), false}; },
+            "GalleryImageName.png");
+        for (int i = 0; i < 5 && !r; ++i) headless::Clock::stepFrames(1);
+        return r;
+    }();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->thread, std::this_thread::get_id());
+    EXPECT_FALSE(fs::exists(dir_ / "GalleryImageName.png"));
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// What the offscreen renderer draws: the design space stretched over the
+// output, transforms carried from parent to child, opacity, additive light,
+// the fade through black, and how many batches a frame takes.
+#include <cmath>
+
+#include "OffscreenFixture.h"
+#include "engine/core/Director.h"
+#include "engine/core/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class PictureLandsWhereDesignSpaceSays : public OffscreenTest, public ::testing::WithParamInterface<OutputCase> {};
+
+// A 64 × 32 picture with its lower-left corner at (100, 200): in design space
+// it covers x 100…164 and y 200…232, whatever the output size.
+TEST_P(PictureLandsWhereDesignSpaceSays, AtEveryOutputSize) {
+    output(GetParam().width, GetParam().height);
+    Layer* layer = showScene();
+    Sprite* s = sprite(layer, solid("red", 64, 32, kRed), {100, 200});
+    s->setAnchorPoint({0, 0});
+    drawFrame();
+    ASSERT_EQ(frame_.width, GetParam().width);
+    ASSERT_EQ(frame_.height, GetParam().height);
+
+    struct Probe {
+        float x, y;
+        Rgba want;
+    };
+    const Probe probes[] = {
+        {104, 204, kRed},   {160, 204, kRed},   {104, 228, kRed},   {160, 228, kRed}, {132, 216, kRed},
+        {96, 216, kBlack},  {168, 216, kBlack}, {132, 196, kBlack}, {132, 236, kBlack},
+        // y is up: the mirror image about the middle of the screen stays dark.
+        {132, 960 - 216, kBlack},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(near(at(p.x, p.y), p.want)) << "design point " << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureLandsWhereDesignSpaceSays,
+                         ::testing::Values(OutputCase{640, 960}, OutputCase{320, 480},
+                                           // stretched independently in x and y
+                                           OutputCase{960, 480}),
+                         [](const ::testing::TestParamInfo<OutputCase>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
+
+TEST_F(OffscreenTest, APositiveRotationTurnsABarClockwise) {
+    // A bar 10 wide and 100 long, standing on its foot at the middle of the screen.
+    struct Case {
+        float degrees;
+    };
+    for (const Case c : {Case{30}, Case{90}, Case{150}, Case{-60}}) {
+        SCOPED_TRACE(c.degrees);
+        Director::instance().reset();
+        output(640, 960);
+        Layer* layer = showScene();
+        Sprite* bar = sprite(layer, solid("bar", 10, 100, kGreen), {320, 480});
+        bar->setAnchorPoint({0.5f, 0});
+        bar->setRotation(c.degrees);
+        drawFrame();
+        // Clockwise seen on the screen, with y up: the tip moves from up
+        // towards the right, (sin a, cos a).
+        const float a = c.degrees * 3.14159265f / 180.0f;
+        const float tipX = 320 + 70 * std::sin(a), tipY = 480 + 70 * std::cos(a);
+        const float mirrorX = 320 - 70 * std::sin(a);
+        EXPECT_TRUE(near(at(tipX, tipY), kGreen)) << "on the bar";
+        EXPECT_TRUE(near(at(mirrorX, tipY), kBlack)) << "turned the wrong way";
+    }
+}
+
+TEST_F(OffscreenTest, AChildFollowsItsRotatedScaledParent) {
+    Layer* layer = showScene();
+    // Parent 20 × 20 at the middle, turned a quarter clockwise and doubled.
+    Sprite* parent = sprite(layer, solid("parent", 20, 20, kRed), {320, 480});
+    parent->setRotation(90);
+    parent->setScale(2);
+    // The child sits 30 units to the right of the parent's centre, in the
+    // parent's own space: doubled that is 60, and turned clockwise it is 60 down.
+    Sprite* child = sprite(parent, solid("child", 10, 10, kBlue), {10 + 30, 10});
+    drawFrame();
+
+    EXPECT_TRUE(near(at(320, 480), kRed));
+    EXPECT_TRUE(near(at(320, 420), kBlue)) << "the child moved with its parent";
+    EXPECT_TRUE(near(at(311, 420), kBlue)) << "the child is doubled too (20 wide)";
+    EXPECT_TRUE(near(at(307, 420), kBlack));
+    EXPECT_TRUE(near(at(380, 480), kBlack)) << "the child stayed unturned";
+    EXPECT_TRUE(near(at(320, 540), kBlack)) << "turned anticlockwise";
+
+    // The box the game hit-tests with agrees with what is drawn.
+    const Rect box = child->nodeToWorldTransform().applyToRect({0, 0, 10, 10});
+    EXPECT_NEAR(box.origin.x + box.size.width / 2, 320, 0.01);
+    EXPECT_NEAR(box.origin.y + box.size.height / 2, 420, 0.01);
+    EXPECT_NEAR(box.size.width, 20, 0.01);
+}
+
+TEST_F(OffscreenTest, HalfOpacityBlendsHalfAndParentsOpacityIsTheirOwn) {
+    Layer* layer = showScene();
+    Sprite* floor = sprite(layer, solid("blue", 200, 200, kBlue), {320, 480});
+    (void)floor;
+    Sprite* half = sprite(layer, solid("red", 100, 100, kRed), {320, 480}, 1);
+    half->setOpacity(128);
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 480), {128, 0, 127}));
+    EXPECT_TRUE(near(at(320 + 80, 480), kBlue)) << "outside the half-clear picture";
+
+    // A picture with half alpha of its own, at full opacity, blends the same.
+    Sprite* glass = sprite(layer, solid("glass", 100, 100, {255, 0, 0, 128}), {320, 480}, 2);
+    half->setVisible(false);
+    (void)glass;
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 480), {128, 0, 127}));
+}
+
+TEST_F(OffscreenTest, AdditiveBlendingAdds) {
+    Layer* layer = showScene();
+    sprite(layer, solid("dim", 200, 200, {50, 60, 70}), {320, 480});
+    Sprite* light = sprite(layer, solid("light", 100, 100, {100, 100, 100}), {320, 480}, 1);
+    light->setBlendMode(BlendMode::Additive);
+    Sprite* burn = sprite(layer, solid("burn", 100, 100, {250, 10, 10}), {320, 700}, 1);
+    burn->setBlendMode(BlendMode::Additive);
+    sprite(layer, solid("under", 100, 100, {100, 100, 100}), {320, 700});
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 480), {150, 160, 170}));
+    EXPECT_TRUE(near(at(320, 700), {255, 110, 110})) << "adding saturates at white";
+
+    // Half opacity adds half the light.
+    light->setOpacity(128);
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 480), {100, 110, 120}));
+}
+
+TEST_F(OffscreenTest, ParticlesOfABurstAddLight) {
+    Layer* layer = showScene();
+    sprite(layer, solid("floor", 640, 960, {40, 40, 40}), {320, 480});
+    auto* burst = ParticleSystem::createExplosion(30);
+    burst->setPosition(320, 480);
+    burst->setSpeed(0);
+    burst->setSpeedVar(0);
+    burst->setStartSize(40);
+    burst->setStartSizeVar(0);
+    burst->setPosVar({0, 0});
+    // Dim dots on one spot: only adding them up makes the spot bright.
+    burst->setStartColor({0.2f, 0.2f, 0.2f, 1});
+    burst->setStartColorVar({0, 0, 0, 0});
+    burst->setEndColor({0.2f, 0.2f, 0.2f, 1});
+    burst->setEndColorVar({0, 0, 0, 0});
+    burst->setBlendAdditive(true);
+    layer->addChild(burst, 1);
+    drawFrame();
+    drawFrame();
+    ASSERT_GT(burst->particleCount(), 2);
+    const Rgba middle = at(320, 480);
+    EXPECT_GT(middle.r, 120) << "the dots' light added up " << middle;
+    EXPECT_TRUE(near(at(320, 900), {40, 40, 40})) << "far from the burst";
+}
+
+TEST_F(OffscreenTest, TheFadeThroughBlackIsBlackAtItsMiddle) {
+    Layer* first = showScene();
+    sprite(first, solid("white", 640, 960, kWhite), {320, 480});
+    drawFrame();
+    ASSERT_TRUE(near(at(320, 480), kWhite));
+
+    auto* next = Scene::create();
+    auto* nextLayer = Layer::create();
+    next->addChild(nextLayer);
+    sprite(nextLayer, solid("green", 640, 960, kGreen), {320, 480});
+    Director::instance().replaceScene(TransitionFade::create(1.0, next));
+
+    // 1 s at 60 frames a second: frame 15 is a quarter in, 30 the middle, 45 three quarters.
+    struct Moment {
+        int frame;
+        Rgba want;
+    };
+    const Moment moments[] = {{15, {128, 128, 128}}, {30, kBlack}, {45, {0, 128, 0}}, {61, kGreen}};
+    int drawn = 0;
+    for (const Moment& m : moments) {
+        while (drawn < m.frame) {
+            drawFrame();
+            ++drawn;
+        }
+        EXPECT_TRUE(near(at(320, 480), m.want, 4)) << "frame " << m.frame;
+        EXPECT_TRUE(near(at(5, 955), m.want, 4)) << "the fade covers the corners, frame " << m.frame;
+    }
+}
+
+// Consecutive pictures of one texture and one blend mode are one batch.
+TEST_F(OffscreenTest, ConsecutivePicturesSharingTextureAndBlendGoOutInOneBatch) {
+    struct Case {
+        const char* name;
+        int pictures;
+        int textures;       // the pictures take turns among this many textures
+        bool alternateBlend;
+        int batches;
+    };
+    const Case cases[] = {
+        {"one texture", 200, 1, false, 1},
+        {"two textures taking turns", 10, 2, false, 10},
+        {"one texture, blend taking turns", 10, 1, true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::instance().reset();
+        output(640, 960);
+        Layer* layer = showScene();
+        std::vector<Texture*> textures;
+        for (int t = 0; t < c.textures; ++t) textures.push_back(solid("t" + std::to_string(t), 8, 8, kRed));
+        for (int i = 0; i < c.pictures; ++i) {
+            Sprite* s = sprite(layer, textures[i % c.textures], {static_cast<float>(10 + i * 3), 300});
+            if (c.alternateBlend && i % 2) s->setBlendMode(BlendMode::Additive);
+        }
+        drawFrame();
+        EXPECT_EQ(renderer_->lastBatchCount(), c.batches);
+    }
+
+    // Runs of the same texture: a a a b b a → 3 batches.
+    Director::instance().reset();
+    output(640, 960);
+    Layer* layer = showScene();
+    Texture* a = solid("a", 8, 8, kRed);
+    Texture* b = solid("b", 8, 8, kBlue);
+    int x = 10;
+    for (Texture* t : {a, a, a, b, b, a}) sprite(layer, t, {static_cast<float>(x += 20), 300});
+    drawFrame();
+    EXPECT_EQ(renderer_->lastBatchCount(), 3);
+    EXPECT_TRUE(near(at(50, 300), kRed));
+    EXPECT_TRUE(near(at(110, 300), kBlue));
+}
+
+}  // namespace
