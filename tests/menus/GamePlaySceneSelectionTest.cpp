@@ -2,6 +2,7 @@
 // a truck marking the chosen one, and the previous arrow locked behind the
 // advert overlay until the host answers.
 #include <algorithm>
+#include <ostream>
 
 #include "MenuFixture.h"
 #include "scenes/GamePlaySceneSelection.h"
@@ -51,6 +52,9 @@ struct LevelCase {
     Vec2 at;            // where the child finds it
     const char* level;  // the scene it opens
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const LevelCase& c, std::ostream* os) { *os << "button " << c.button << " opens " << c.level; }
+
 
 class LevelButtonTest : public LevelMapTest, public ::testing::WithParamInterface<LevelCase> {};
 

@@ -1,6 +1,7 @@
 // The main menu as a child meets it: the music, the welcome, the title
 // bouncing in, the banner request, and the two buttons.
 #include <memory>
+#include <ostream>
 
 #include "MenuFixture.h"
 #include "bridge/MoreAppsLink.h"
@@ -81,6 +82,9 @@ struct LinkCase {
     std::string setting;  // "" leaves the setting absent
     std::string link;     // what the host must be handed
 };
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MoreAppsTest : public MainMenuTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -151,6 +155,10 @@ struct MuteCase {
     bool musicMuted;
     bool effectsMuted;
 };
+inline void PrintTo(const MuteCase& c, std::ostream* os) {
+    *os << "music " << (c.musicMuted ? "muted" : "on") << ", effects " << (c.effectsMuted ? "muted" : "on");
+}
+
 
 class MainMenuMuteTest : public MainMenuTest, public ::testing::WithParamInterface<MuteCase> {};
 
