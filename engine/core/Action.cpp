@@ -250,9 +250,23 @@ Animate::Animate(Animation* animation)
     : FiniteTimeAction(animation ? animation->delayPerFrame() * animation->frameCount() : 0),
       animation_(animation) {}
 
+namespace {
+Animate::StartObserver& startObserver() {
+    static Animate::StartObserver observer;
+    return observer;
+}
+}  // namespace
+
+Animate::StartObserver Animate::setStartObserver(StartObserver observer) {
+    StartObserver old = std::move(startObserver());
+    startObserver() = std::move(observer);
+    return old;
+}
+
 void Animate::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     shown_ = -1;
+    if (startObserver() && target && animation_) startObserver()(*target, *animation_);
 }
 
 void Animate::update(double t) {

@@ -204,6 +204,11 @@ private:
 class Animate : public FiniteTimeAction {
 public:
     explicit Animate(Animation* animation);
+    // Hears every animation as it starts on its node, before its first frame
+    // is shown; for tools that check the frames against the node's picture.
+    // Returns the previous observer.
+    using StartObserver = std::function<void(const Node& target, const Animation& animation)>;
+    static StartObserver setStartObserver(StartObserver observer);
     void startWithTarget(Node* target) override;
     void update(double t) override;
 

@@ -5,7 +5,21 @@
 
 namespace engine {
 
+namespace {
+TextureCache::RequestObserver& requestObserver() {
+    static TextureCache::RequestObserver observer;
+    return observer;
+}
+}  // namespace
+
+TextureCache::RequestObserver TextureCache::setRequestObserver(RequestObserver observer) {
+    RequestObserver old = std::move(requestObserver());
+    requestObserver() = std::move(observer);
+    return old;
+}
+
 Texture* TextureCache::addImage(const std::string& path) {
+    if (requestObserver()) requestObserver()(path);
     if (auto* t = textureForKey(path)) return t;
     const std::string full = FileUtils::instance().fullPathFor(path);
     Texture* texture = full.empty() ? nullptr : Texture::createFromFile(path, full);

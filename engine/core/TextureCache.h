@@ -1,5 +1,6 @@
 #pragma once
 // Pictures by name, loaded on first use and shared by every node that shows them.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     // Forgets the pictures that no node shows any more.
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
+
+    // Hears every path asked of addImage, loaded or cached or missing, by
+    // every cache; for tools that check a resource pack against the game.
+    // Returns the previous observer so that a scoped user can put it back.
+    using RequestObserver = std::function<void(const std::string& path)>;
+    static RequestObserver setRequestObserver(RequestObserver observer);
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
