@@ -313,8 +313,10 @@ void mapBridge(cairo_t* cr, int part, int frame) {
             fillSoft(cr, {0.78, 0.75, 0.72, 1}, y - 14, y + 14, O);
         }
     } else if (part == 3) {
+        // Either side of the deck, never across it: the map draws this picture over the deck.
+        const double xs[] = {-84, -58, 50, 72};
         for (int i = 0; i < 4; ++i) {
-            double x = cx - 80 + i * 44 + frame * 18, y = 960 - 490.0 + (i % 2) * 10;
+            double x = cx + xs[i] + frame * 8, y = 960 - 490.0 + ((i + frame) % 2) * 10;
             cairo_move_to(cr, x - 14, y);
             cairo_curve_to(cr, x - 6, y - 8, x + 6, y - 8, x + 14, y);
             setColour(cr, kWhite.withAlpha(0.85));
