@@ -1,0 +1,250 @@
+#include "SceneCoverage.h"
+
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/TextureCache.h"
+#include "engine/core/Trace.h"
+#include "scenes/GamePlayScene2.h"
+#include "scenes/GamePlayScene3.h"
+#include "scenes/GamePlayScene4.h"
+#include "scenes/GamePlayScene5.h"
+#include "scenes/GamePlayScene6.h"
+#include "scenes/GamePlaySceneSelection.h"
+#include "scenes/GamePlaySceneT3.h"
+#include "scenes/MainMenu.h"
+#include "toolkit/LevelScene.h"
+#include "toolkit/Positions.h"
+
+using namespace engine;
+
+namespace {
+
+using SceneBuilder = Scene* (*)();
+constexpr SceneBuilder kLevels[] = {
+    &GamePlaySceneT3::createScene, &GamePlayScene2::createScene, &GamePlayScene3::createScene,
+    &GamePlayScene4::createScene,  &GamePlayScene5::createScene, &GamePlayScene6::createScene,
+};
+constexpr int kLevelCount = static_cast<int>(std::size(kLevels));
+
+// The frame's arrows and the map's arrow, where a finger finds them.
+constexpr Vec2 kLevelPrevArrow{565, 160}, kLevelNextArrow{565, 50};
+constexpr Vec2 kMapPrevArrow{555, 50};
+// From the build until tool 1 is armed: the start screen's whole run.
+constexpr double kOpening = 11.25;
+// The start screen has arrived, the task pad has dropped in.
+constexpr double kStartScreenShown = 1.3;
+
+const std::string* pictureOf(const Node* node) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
+    if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
+    return nullptr;
+}
+
+std::string describe(Vec2 at) {
+    std::ostringstream out;
+    out << "(" << at.x << ", " << at.y << ")";
+    return out.str();
+}
+
+}  // namespace
+
+void SceneCoverage::SetUp() {
+    GameTest::SetUp();
+    manifest_ = pack::readManifest(CLINIC_RESOURCE_MANIFEST);
+
+    TextureCache::setRequestObserver([this](const std::string& path) { pictures_.insert(path); });
+    Animate::setStartObserver([this](const Node& target, const Animation& animation) {
+        if (animation.frames().empty()) return;
+        const std::string& first = animation.frames().front()->key();
+        if (animations_.contains(first)) return;  // a later loop shows its last frame's size
+        StartedAnimation a;
+        const std::string* picture = pictureOf(&target);
+        a.startsFrom = picture ? *picture : std::string();
+        a.startSize = target.getContentSize();
+        for (const auto& t : animation.frames()) a.frames.push_back({t->key(), t->size()});
+        animations_[first] = a;
+    });
+    // Keep the driver's own bookkeeping (sounds heard, scenes) and add ours.
+    auto driver = std::make_shared<TraceSink>(Trace::setSink(nullptr));
+    Trace::setSink([this, driver](const std::string& event, const TraceFields& fields) {
+        if (*driver) (*driver)(event, fields);
+        for (const auto& [key, value] : fields) {
+            if (!std::holds_alternative<std::string>(value)) continue;
+            const std::string& text = std::get<std::string>(value);
+            if ((event == "effect" || event == "music") && key == "path") sounds_.insert(text);
+            if (event == "log" && text.rfind("missing ", 0) == 0) missing_.push_back(text);
+        }
+    });
+}
+
+void SceneCoverage::TearDown() {
+    TextureCache::setRequestObserver(nullptr);
+    Animate::setStartObserver(nullptr);
+    GameTest::TearDown();
+}
+
+void SceneCoverage::show(Scene* (*build)()) {
+    // Reset first: it empties the release pool, which would take a scene made before it.
+    Director::instance().reset();
+    Director::instance().runWithScene(build());
+    frames(1);
+}
+
+// --- playing -----------------------------------------------------------------
+
+void SceneCoverage::playMainMenu() {
+    show(&MainMenu::createScene);
+    checkChildrenOnParents();
+    // Long enough for every frame of the background (4 s each) and the dog's
+    // head (1.5 s each) to be shown, and the title to come down.
+    wait(12);
+    checkChildrenOnParents();
+    auto* menu = layerAs<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    checkOnScreen(find("mainMenu/title.png"), "the title once it has come down");
+    tap(centreOf(menu->moreAppsButton()));
+    wait(0.5);
+    tap(centreOf(menu->playButton()));
+    wait(1.5);
+    EXPECT_EQ(sceneName(), "GamePlaySceneSelection");
+}
+
+void SceneCoverage::playLevelMap() {
+    for (int button = 1; button <= GamePlaySceneSelection::kLevelButtons; ++button) {
+        show(&GamePlaySceneSelection::createScene);
+        checkChildrenOnParents();  // the advert overlay and its title
+        answerAdvert();
+        wait(7);  // every plant frame (2 s each) and the water's
+        checkChildrenOnParents();
+        auto* map = layerAs<GamePlaySceneSelection>();
+        ASSERT_NE(map, nullptr);
+        tap(centreOf(map->levelButton(button)));
+        wait(1.0);
+        EXPECT_NE(sceneName(), "GamePlaySceneSelection") << "level button " << button;
+    }
+    show(&GamePlaySceneSelection::createScene);
+    answerAdvert();
+    tap(kMapPrevArrow);
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+void SceneCoverage::playLevelFrame(int level) {
+    ASSERT_GE(level, 1);
+    ASSERT_LE(level, kLevelCount);
+    for (Vec2 arrow : {kLevelPrevArrow, kLevelNextArrow}) {
+        show(kLevels[level - 1]);
+        const std::string name = sceneName();
+        wait(kStartScreenShown);
+        checkOnScreen(find(levelFrameSpec(level).startScreen), "start screen of level " + std::to_string(level));
+        checkChildrenOnParents();
+        answerAdvert();
+        wait(kOpening);
+        checkChildrenOnParents();
+        tap(arrow);
+        wait(1.0);
+        if (level == kLevelCount && arrow == kLevelNextArrow) continue;  // the photo comes later
+        EXPECT_NE(sceneName(), name) << "an arrow of level " << level;
+    }
+}
+
+void SceneCoverage::playLevel1() {
+    show(&GamePlaySceneT3::createScene);
+    auto* level = layerAs<GamePlaySceneT3>();
+    ASSERT_NE(level, nullptr);
+    answerAdvert();
+    wait(kOpening + 0.05);
+    auto pressTool = [&](int tag) { tap(btnPositions_sT.at(static_cast<std::size_t>(tag - 1))); };
+    auto faceCentre = [&] {
+        const Rect r = level->getChildRect(find("scene1/character/1.png"), find("scene1/character/face.png"));
+        return Vec2{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    };
+    // A brushing task: the brush comes in, a finger takes it and rubs the face.
+    auto brush = [&](int tag, const char* picture) {
+        pressTool(tag);
+        wait(1.05);
+        Node* tool = find(picture);
+        ASSERT_NE(tool, nullptr) << picture;
+        down(centreOf(tool));
+        const Vec2 c = faceCentre();
+        for (int i = 0; i < 401; ++i) move(c + Vec2{i % 2 ? 8.0f : -8.0f, 0});
+        up(c);
+        wait(1.05);
+    };
+    brush(1, "scene1/teethD/1.png");
+    checkChildrenOnParents();
+    brush(2, "scene1/brushWork.png");
+    checkChildrenOnParents();
+
+    pressTool(3);
+    wait(1.05);
+    checkChildrenOnParents();
+    checkOnScreen(find("scene1/dressPack/2.png"), "the bag once it has come in");
+    for (const char* item : {"scene1/dressPack/3.png", "scene1/dressPack/4.png", "scene1/dressPack/5.png"}) {
+        Node* node = find(item);
+        ASSERT_NE(node, nullptr) << item;
+        tap(centreOf(node));
+        wait(1.05);
+    }
+    checkChildrenOnParents();
+    wait(2.25);
+    pressTool(4);
+    wait(3.05);
+    checkChildrenOnParents();
+    pressTool(5);
+    wait(5.5);  // the pad is down, the ticks are coming
+    checkOnScreen(find("scene1/writing Pad/pad.png"), "the task pad once it has dropped in");
+    wait(3.0);
+    checkChildrenOnParents();
+    wait(3.0);
+    // Every task finished: only a face the brushes really reach gets there.
+    EXPECT_EQ(heard(kCompletionSound), 5);
+    tap(kLevelNextArrow);
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "GamePlayScene2");
+}
+
+void SceneCoverage::playEverything() {
+    playMainMenu();
+    playLevelMap();
+    for (int level = 1; level <= kLevelCount; ++level) playLevelFrame(level);
+    playLevel1();
+}
+
+// --- looking -----------------------------------------------------------------
+
+void SceneCoverage::checkChildrenOnParents() {
+    Scene* scene = Director::instance().getCurrentGameScene();
+    if (!scene) return;
+    scene->forEachInDrawOrder([this](const Node* child) {
+        const Node* parent = child->getParent();
+        const std::string* childPicture = pictureOf(child);
+        const auto* parentSprite = dynamic_cast<const Sprite*>(parent);
+        if (!childPicture || !parentSprite || !child->isVisibleOnScreen()) return;
+        const Size s = parent->getContentSize();
+        const Vec2 at = child->getPosition();
+        if (at.x >= 0 && at.y >= 0 && at.x <= s.width && at.y <= s.height) return;
+        std::ostringstream out;
+        out << *childPicture << " at " << describe(at) << " on " << parentSprite->picture() << " of " << s.width
+            << " x " << s.height;
+        offParent_.push_back(out.str());
+    });
+}
+
+void SceneCoverage::checkOnScreen(const Node* node, const std::string& what) {
+    if (!node) {
+        offScreen_.push_back(what + ": not found");
+        return;
+    }
+    const Size s = node->getContentSize();
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{0, s.height}, Vec2{s.width, s.height}}) {
+        const Vec2 w = node->convertToWorldSpace(corner);
+        if (w.x < -0.5f || w.y < -0.5f || w.x > 640.5f || w.y > 960.5f) {
+            offScreen_.push_back(what + ": corner at " + describe(w));
+            return;
+        }
+    }
+}

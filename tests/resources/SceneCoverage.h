@@ -1,0 +1,59 @@
+#pragma once
+// Plays the scenes headless the way a child does and keeps every picture and
+// sound they ask for, every frame animation they start (with the size of the
+// picture it starts from), every "missing" line of the engine's log, and
+// every child found standing off its parent picture.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameDriver.h"
+#include "Pack.h"
+
+class SceneCoverage : public GameTest {
+public:
+    struct Frame {
+        std::string path;
+        engine::Size size;
+    };
+    struct StartedAnimation {
+        std::string startsFrom;  // the node's picture when the animation first started
+        engine::Size startSize;
+        std::vector<Frame> frames;
+    };
+
+    // --- playing ---------------------------------------------------------
+    // The main menu: its loops, the more-apps button, then play.
+    void playMainMenu();
+    // The level map once per level button: each button opens its level.
+    void playLevelMap();
+    // A level's frame: opening, the arrows once the advert is answered.
+    void playLevelFrame(int level);
+    // Level 1 from the start screen to the shaking next arrow.
+    void playLevel1();
+    // Every scene there is, all of the above.
+    void playEverything();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the scene `build` makes afresh, as the only scene.
+    static void show(engine::Scene* (*build)());
+
+    // --- looking ---------------------------------------------------------
+    // Records each visible child picture whose position is off its visible
+    // parent picture, as "child in parent at (x, y), parent w x h".
+    void checkChildrenOnParents();
+    // Records the node's box if any of it lies off the 640 x 960 screen.
+    void checkOnScreen(const engine::Node* node, const std::string& what);
+
+    std::set<std::string> pictures_, sounds_;
+    std::vector<std::string> missing_;    // "missing picture: …" / "missing sound: …"
+    std::vector<std::string> offParent_;  // from checkChildrenOnParents
+    std::vector<std::string> offScreen_;  // from checkOnScreen
+    std::map<std::string, StartedAnimation> animations_;  // by first frame's path
+
+    pack::Manifest manifest_;
+};
