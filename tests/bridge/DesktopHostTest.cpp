@@ -1,10 +1,16 @@
 // The desktop host: what it does with the game's other messages.
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "BridgeFixture.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Values.h"
+#include "engine/native/NativeCall.h"
+#include "bridge/HostNames.h"
 #include "host/DesktopHost.h"
 
 using namespace engine;
@@ -58,6 +64,34 @@ TEST_F(DesktopHostTest, every_saved_photo_gets_a_new_name_and_none_is_overwritte
     EXPECT_EQ(contents, (std::vector<std::string>{"first", "second", "second"}));
 }
 
+TEST_F(DesktopHostTest, photos_already_in_the_gallery_are_never_replaced) {
+    // Photos from an earlier run under the names this second and the next
+    // two would give, numbered ones included.
+    fs::create_directories(options_.galleryDir);
+    std::vector<fs::path> older;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t <= now + 2; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+        for (const char* suffix : {"", " (2)"}) {
+            older.push_back(fs::path(options_.galleryDir) / ("Clinic Day " + std::string(stamp) + suffix + ".png"));
+            ASSERT_TRUE(FileUtils::writeFileAtomically(older.back().string(), "older"));
+        }
+    }
+    installDesktopHost(options_);
+    ASSERT_TRUE(FileUtils::writeFileAtomically(FileUtils::instance().writablePath() + "GalleryImageName.png", "new"));
+    SendMessageWithParams("savePhoto", nullptr);
+
+    for (const auto& p : older) EXPECT_EQ(*FileUtils::readFile(p.string()), "older") << p;
+    const auto saved = gallery();
+    ASSERT_EQ(saved.size(), older.size() + 1);
+    std::size_t fresh = 0;
+    for (const auto& p : saved) fresh += *FileUtils::readFile(p.string()) == "new";
+    EXPECT_EQ(fresh, 1u);
+}
+
 TEST_F(DesktopHostTest, no_photo_to_save_leaves_the_gallery_alone) {
     installDesktopHost(options_);
     SendMessageWithParams("savePhoto", nullptr);
@@ -68,6 +102,8 @@ struct LinkCase {
     const char* link;
     bool shown;
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << '"' << c.link << '"'; }
 
 class MoreAppsTest : public DesktopHostTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -86,7 +122,61 @@ INSTANTIATE_TEST_SUITE_P(Host, MoreAppsTest,
                                            LinkCase{"http://example.org/", true},
                                            LinkCase{"file:///etc/passwd", false}, LinkCase{"--help", false},
                                            LinkCase{"https://x.org/a b", false}, LinkCase{"https://", false},
-                                           LinkCase{"https://x.org/\n--x", false}));
+                                           LinkCase{"https://x.org/\n--x", false}),
+                         [](const auto& p) { return caseName(p.param.link); });
+
+TEST_F(DesktopHostTest, a_message_without_a_link_falls_back_to_the_configured_one) {
+    options_.moreAppsLink = "https://example.org/ours";
+    installDesktopHost(options_);
+    ::testing::internal::CaptureStdout();
+    SendMessageWithParams("loadMoreApp", nullptr);
+    SendMessageWithParams("loadMoreApp", Dictionary::create());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "more apps: https://example.org/ours\nmore apps: https://example.org/ours\n");
+}
+
+// Puts an opener of our own first on the PATH for the life of the test: it
+// writes how many arguments it got and each of them, one a line.
+class OpenerTest : public DesktopHostTest {
+protected:
+    void SetUp() override {
+        DesktopHostTest::SetUp();
+        const fs::path bin = root_ / "bin";
+        fs::create_directories(bin);
+        opened_ = root_ / "opened.txt";
+        const fs::path opener = bin / "xdg-open";
+        ASSERT_TRUE(FileUtils::writeFileAtomically(
+            opener.string(), "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + opened_.string() + ".part\" && mv \"" +
+                                 opened_.string() + ".part\" \"" + opened_.string() + "\"\n"));
+        fs::permissions(opener, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        ::setenv("PATH", (bin.string() + ":" + oldPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", oldPath_.c_str(), 1);
+        DesktopHostTest::TearDown();
+    }
+    // The opener runs on its own; give it a while to have written.
+    std::string whatTheOpenerGot() const {
+        for (int i = 0; i < 1000 && !fs::exists(opened_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto got = FileUtils::readFile(opened_.string());
+        return got ? *got : std::string("(never opened)");
+    }
+    fs::path opened_;
+    std::string oldPath_;
+};
+
+TEST_F(OpenerTest, when_allowed_the_link_goes_to_the_opener_as_one_argument_never_through_a_shell) {
+    options_.allowOpen = true;
+    installDesktopHost(options_);
+    const std::string link = "https://example.org/a;touch${IFS}x&y=$(id)`id`|'\"*";
+    auto* params = Dictionary::create();
+    params->set("bundleid", String::create(link));
+    ::testing::internal::CaptureStdout();
+    SendMessageWithParams("loadMoreApp", params);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "opened, so not printed";
+    EXPECT_EQ(whatTheOpenerGot(), "1\n" + link + "\n");
+}
 
 TEST_F(DesktopHostTest, the_more_apps_link_is_a_setting_with_a_default) {
     Settings::instance().open((root_ / "w" / "settings.txt").string());
@@ -99,10 +189,13 @@ TEST_F(DesktopHostTest, banner_and_unknown_messages_are_logged_and_ignored) {
     installDesktopHost(options_);
     SendMessageWithParams("loadAdMobBanner", nullptr);
     SendMessageWithParams("somethingNew", nullptr);
+    // Text no game would send, straight to the host's method.
+    native::backend().findStaticMethod(kHostClass, kHostMethod, kHostMethodSignature)->callWithText("{\"nope\"");
     const auto logs = events("log");
-    ASSERT_EQ(logs.size(), 2u);
+    ASSERT_EQ(logs.size(), 3u);
     EXPECT_NE(logs[0].find("banner"), std::string::npos);
     EXPECT_NE(logs[1].find("\"somethingNew\" ignored"), std::string::npos);
+    EXPECT_NE(logs[2].find("unreadable message ignored"), std::string::npos);
     EXPECT_TRUE(events("receive").empty());
 }
 

@@ -81,10 +81,61 @@ TEST_F(SelectorTest, a_paused_target_waits_and_a_stopped_one_loses_the_call) {
     EXPECT_EQ(params_[0].get(), nullptr);
 }
 
+// An engine object as a short text: {k:v,...}, [a,...], 'text', or - for none.
+std::string shape(Ref* object) {
+    if (!object) return "-";
+    if (auto* d = dynamic_cast<Dictionary*>(object)) {
+        std::string out = "{";
+        for (const auto& [key, value] : d->items()) out += (out.size() > 1 ? "," : "") + key + ":" + shape(value.get());
+        return out + "}";
+    }
+    if (auto* a = dynamic_cast<Array*>(object)) {
+        std::string out = "[";
+        for (const auto& item : a->items()) out += (out.size() > 1 ? "," : "") + shape(item.get());
+        return out + "]";
+    }
+    if (auto* t = dynamic_cast<String*>(object)) return "'" + t->text() + "'";
+    return "?";
+}
+
+struct ArrivalCase {
+    const char* what;
+    const char* params;  // the JSON after "calling_method_params":, or null for none
+    const char* arrives;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.what; }
+
+class ArrivalTest : public SelectorTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ArrivalTest, the_selector_receives_the_converted_parameters) {
+    NDKHelper::AddSelector("g", "hello", noting("a"), nodes_[0]);
+    const ArrivalCase& c = GetParam();
+    std::string text = R"({"calling_method_name":"hello")";
+    if (c.params) text += std::string(R"(,"calling_method_params":)") + c.params;
+    HandleIncomingMessageText(text + "}");
+    frames(1);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(shape(params_[0].get()), c.arrives);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridge, ArrivalTest,
+    ::testing::Values(ArrivalCase{"integer true real and null members", R"({"a":1,"b":true,"c":2.5,"d":null})",
+                                  "{a:'1',b:'1',c:'2.5'}"},
+                      ArrivalCase{"no parameters", nullptr, "-"}, ArrivalCase{"null parameters", "null", "-"},
+                      ArrivalCase{"a bare text", R"("x")", "'x'"},
+                      ArrivalCase{"nulls left out of arrays", "[null,false,[null],-7]", "['0',[],'-7']"},
+                      ArrivalCase{"nested objects", R"({"o":{"p":{"q":0.5}},"e":{}})", "{e:{},o:{p:{q:'0.5'}}}"},
+                      ArrivalCase{"the last of two equal keys", R"({"k":"first","k":"last"})", "{k:'last'}"}),
+    [](const auto& p) { return caseName(p.param.what); });
+
 struct IgnoredCase {
     const char* what;
     const char* text;
 };
+
+void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.what; }
 
 class IgnoredTest : public SelectorTest, public ::testing::WithParamInterface<IgnoredCase> {};
 

@@ -22,6 +22,9 @@ struct SendCase {
     std::string wire;
 };
 
+// ctest -V shows the case, not the struct's bytes.
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.what; }
+
 class SendTest : public BridgeTest, public ::testing::WithParamInterface<SendCase> {};
 
 TEST_P(SendTest, sends_exactly_this_text) {
@@ -41,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return dict({{"bundleid", String::create("loadADMob")}}); },
                  R"({"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})"},
         SendCase{"basic plane", "caf\xc3\xa9", nullptr, R"({"calling_method_name":"caf\u00E9"})"},
+        SendCase{"key outside ASCII", "x", [] { return dict({{"\xe4\xb8\xad", String::create("v")}}); },
+                 R"({"calling_method_name":"x","calling_method_params":{"\u4E2D":"v"}})"},
         SendCase{"surrogate pair", "x",
                  [] { return dict({{"t", String::create("\xf0\x9f\x98\x80")}}); },
                  R"({"calling_method_name":"x","calling_method_params":{"t":"\uD83D\uDE00"}})"},
@@ -73,9 +78,12 @@ TEST_F(BridgeTest, without_a_host_the_message_is_dropped_and_not_traced) {
 }
 
 struct ConvertCase {
+    const char* what;
     const char* json;
     const char* text;  // null: no object
 };
+
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.json; }
 
 class ConvertTest : public BridgeTest, public ::testing::WithParamInterface<ConvertCase> {};
 
@@ -94,16 +102,25 @@ TEST_P(ConvertTest, incoming_value_becomes_this_text) {
     EXPECT_EQ(text->text(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bridge, ConvertTest,
-                         ::testing::Values(ConvertCase{"1", "1"}, ConvertCase{"-42", "-42"},
-                                           ConvertCase{"9007199254740993", "9007199254740993"},
-                                           ConvertCase{"true", "1"}, ConvertCase{"false", "0"},
-                                           ConvertCase{"2.5", "2.5"}, ConvertCase{"3.0", "3"},
-                                           ConvertCase{"0.0001", "0.0001"}, ConvertCase{"0.00001", "1e-05"},
-                                           ConvertCase{"123456.0", "123456"}, ConvertCase{"1234567.0", "1.23457e+06"},
-                                           ConvertCase{"-0.333333333", "-0.333333"},
-                                           ConvertCase{"\"\\u00e9\\ud83d\\ude00\"", "\xc3\xa9\xf0\x9f\x98\x80"},
-                                           ConvertCase{"null", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Bridge, ConvertTest,
+    ::testing::Values(ConvertCase{"integer", "1", "1"}, ConvertCase{"negative integer", "-42", "-42"},
+                      ConvertCase{"integer past a double", "9007199254740993", "9007199254740993"},
+                      ConvertCase{"true", "true", "1"}, ConvertCase{"false", "false", "0"},
+                      ConvertCase{"real", "2.5", "2.5"}, ConvertCase{"trailing point dropped", "3.0", "3"},
+                      ConvertCase{"zero", "0.0", "0"}, ConvertCase{"negative zero", "-0.0", "-0"},
+                      ConvertCase{"exponent minus 4 is fixed", "0.0001", "0.0001"},
+                      ConvertCase{"rounds up to exponent minus 4", "0.000099999996", "0.0001"},
+                      ConvertCase{"exponent minus 5 is exponent form", "0.00001", "1e-05"},
+                      ConvertCase{"six digits below exponent minus 4", "0.0000999999", "9.99999e-05"},
+                      ConvertCase{"exponent 5 is fixed", "123456.0", "123456"},
+                      ConvertCase{"exponent 6 is exponent form", "1234567.0", "1.23457e+06"},
+                      ConvertCase{"rounds up to exponent 6", "999999.5", "1e+06"},
+                      ConvertCase{"large exponent", "1e300", "1e+300"},
+                      ConvertCase{"six significant digits", "-0.333333333", "-0.333333"},
+                      ConvertCase{"escapes and a surrogate pair", "\"\\u00e9\\ud83d\\ude00\"", "\xc3\xa9\xf0\x9f\x98\x80"},
+                      ConvertCase{"null", "null", nullptr}),
+    [](const auto& p) { return caseName(p.param.what); });
 
 TEST_F(BridgeTest, an_object_keeps_its_members_and_leaves_nulls_out) {
     json_t* value = json_loads(R"({"a":1,"b":true,"c":2.5,"d":null,"e":[1,null,"x"]})", 0, nullptr);
