@@ -72,11 +72,17 @@ std::string packFile(const std::string& path) {
     return std::filesystem::is_regular_file(file) ? file.string() : std::string();
 }
 
-std::optional<Image> decodePng(const std::string& file) {
-    if (file.empty()) return std::nullopt;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(surface, cairo_surface_destroy);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+namespace {
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface loadPng(const std::string& file) {
+    if (file.empty()) return Surface(nullptr, cairo_surface_destroy);
+    Surface surface(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) surface.reset();
+    return surface;
+}
+
+Image imageOf(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     Image image;
     image.width = cairo_image_surface_get_width(surface);
@@ -84,16 +90,39 @@ std::optional<Image> decodePng(const std::string& file) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const cairo_format_t format = cairo_image_surface_get_format(surface);
-    image.alpha.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 255);
-    if (format == CAIRO_FORMAT_ARGB32) {
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                std::uint32_t px;
-                std::memcpy(&px, data + y * stride + x * 4, 4);
-                image.alpha[static_cast<std::size_t>(y * image.width + x)] = static_cast<unsigned char>(px >> 24);
-            }
-    }
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    image.alpha.resize(pixels, 255);
+    image.argb.resize(pixels, 0);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            const auto i = static_cast<std::size_t>(y * image.width + x);
+            if (format != CAIRO_FORMAT_ARGB32) px |= 0xFF000000u;
+            image.argb[i] = px;
+            image.alpha[i] = static_cast<unsigned char>(px >> 24);
+        }
     return image;
+}
+}  // namespace
+
+std::optional<Image> decodePng(const std::string& file) {
+    Surface surface = loadPng(file);
+    if (!surface) return std::nullopt;
+    return imageOf(surface.get());
+}
+
+std::optional<Image> composeOnScreen(const std::vector<Placed>& pictures) {
+    Surface screen(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 960), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(screen.get()), cairo_destroy);
+    for (const Placed& p : pictures) {
+        Surface picture = loadPng(packFile(p.path));
+        if (!picture) return std::nullopt;
+        const double w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
+        cairo_set_source_surface(cr.get(), picture.get(), p.x - w / 2, 960 - p.y - h / 2);
+        cairo_paint(cr.get());
+    }
+    return imageOf(screen.get());
 }
 
 namespace {

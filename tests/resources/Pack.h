@@ -1,6 +1,7 @@
 #pragma once
 // The resource pack as the checks see it: the manifest's entries and the
 // generated files, decoded the way a player's device would need them.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,9 +35,19 @@ struct Image {
     int width = 0, height = 0;
     // Alpha 0 … 255 of the pixel at (x, y), y counted from the top.
     std::vector<unsigned char> alpha;
+    // Premultiplied ARGB of each pixel, as cairo keeps it.
+    std::vector<std::uint32_t> argb;
     int alphaAt(int x, int y) const { return alpha[static_cast<std::size_t>(y * width + x)]; }
 };
 std::optional<Image> decodePng(const std::string& file);
+
+// Pictures of the pack laid on the 640 x 960 design space, each centred on
+// its point (y up), in order; nullopt when one does not decode.
+struct Placed {
+    std::string path;
+    double x, y;
+};
+std::optional<Image> composeOnScreen(const std::vector<Placed>& pictures);
 
 // An MP3 decoded with LAME's decoder; nullopt when it has no valid first frame.
 struct Sound {

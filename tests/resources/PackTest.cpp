@@ -138,3 +138,24 @@ TEST(PackTest, EffectsAreMixedLouderThanTheMusic) {
         EXPECT_GT(effect->peak, tune->peak * 3 / 2) << path << " would drown in the music";
     }
 }
+
+// Level 4's four placed pieces, each at its place, make the finished bridge
+// at its own place: the child sees no gap, step or overlap when the pieces
+// give way to it.
+TEST(PackTest, TheFourPlacedPiecesMakeTheFinishedBridge) {
+    auto pieces = pack::composeOnScreen({{"scene4/bridge/shadow-04.png", 260.7, 412},
+                                         {"scene4/bridge/shadow-01.png", 407.3, 317.3},
+                                         {"scene4/bridge/shadow-02.png", 373.3, 360.7},
+                                         {"scene4/bridge/shadow-03.png", 317.3, 404.7}});
+    auto bridge = pack::composeOnScreen({{"scene4/bridge/complete.png", 340, 352}});
+    ASSERT_TRUE(pieces);
+    ASSERT_TRUE(bridge);
+    long drawn = 0, different = 0;
+    for (std::size_t i = 0; i < bridge->alpha.size(); ++i) {
+        const bool inBridge = bridge->alpha[i] > 128, inPieces = pieces->alpha[i] > 128;
+        drawn += inBridge;
+        different += inBridge != inPieces;
+    }
+    EXPECT_GT(drawn, 5000);
+    EXPECT_LT(different, drawn / 100) << different << " of " << drawn << " pixels differ";
+}

@@ -517,8 +517,9 @@ ItemRegistration magnifier("magnifier", 300, 300, [](cairo_t* cr, const Params& 
     double lx = p.num("lensX", 140), ly = p.num("lensY", 140), r = p.num("lensR", 112);
     Colour c = p.colour("colour", {0.95, 0.45, 0.25, 1});
     double hx = lx + r * 0.72, hy = ly + r * 0.72;
-    line(cr, hx, hy, 290, 290, 34);
-    line(cr, hx, hy, 290, 290, 26, c);
+    // The handle's round end, outline and all, stays inside the picture.
+    line(cr, hx, hy, 278, 278, 34);
+    line(cr, hx, hy, 278, 278, 26, c);
     ellipsePath(cr, lx, ly, r, r);
     setColour(cr, Colour{0.80, 0.93, 1.0, p.num("glass", 0.35)});
     cairo_fill(cr);

@@ -81,7 +81,10 @@ void meadowFlowers(cairo_t* cr, Box area, int count, unsigned seed) {
 }
 
 void drawCloud(cairo_t* cr, Box b) {
-    puffPath(cr, b, 4);
+    // The middle puffs rise about a sixth of the height above the box they
+    // are laid out in: lay them out in a lower box so that they stay round.
+    const double h = b.h / 1.22;
+    puffPath(cr, Box{b.x, b.y + b.h - h, b.w, h}, 4);
     fillSoftUnion(cr, kWhite, b.y, b.y + b.h, O);
 }
 
