@@ -7,6 +7,7 @@
 // the engine; nothing here locks.
 #include <jni.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,15 @@ std::string firstText(const TraceFields& fields) {
     return {};
 }
 
+// Ends the game and unhooks it from the engine; safe to call twice.
+void endGame() {
+    NDKHelper::RemoveSelectorsInGroup(kEchoGroup);
+    Director::instance().reset();
+    game().app.reset();
+    Trace::setSink(nullptr);
+    Audio::setBackend(nullptr);
+}
+
 }  // namespace
 
 extern "C" {
@@ -62,16 +72,18 @@ JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_startHeadle
     Director::instance().setWaitForCaptures(true);
     game().app.reset();
     game().app = std::make_unique<AppDelegate>();
-    return game().app->applicationDidFinishLaunching() ? JNI_TRUE : JNI_FALSE;
+    // A host may end the VM with the game still running (System.exit, or
+    // main returning without stopHeadless). The engine's statics would then
+    // be destroyed with a scene still in them, and a node's clean-up would
+    // reach parts of the engine already gone. Registered once the game has
+    // launched, after the statics it uses exist, this runs before they go.
+    const bool launched = game().app->applicationDidFinishLaunching();
+    static const bool endsAtExit = std::atexit(endGame) == 0;
+    (void)endsAtExit;
+    return launched ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stopHeadless(JNIEnv*, jclass) {
-    NDKHelper::RemoveSelectorsInGroup(kEchoGroup);
-    Director::instance().reset();
-    game().app.reset();
-    Trace::setSink(nullptr);
-    Audio::setBackend(nullptr);
-}
+JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stopHeadless(JNIEnv*, jclass) { endGame(); }
 
 JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stepFrames(JNIEnv*, jclass, jint frames) {
     if (frames > 0) headless::Clock::stepFrames(static_cast<std::uint64_t>(frames));

@@ -83,8 +83,24 @@ public class AndroidNDKHelper {
         check("\ufffdx".equals(echoText("\ud800x")), "a lone surrogate becomes U+FFFD");
     }
 
+    // A host that ends the VM in the middle of play, as a real one may:
+    // the game must go down quietly, not take the VM with it.
+    static void exitWhilePlaying(String resourceDir, String writableDir) {
+        check(startHeadless(resourceDir, writableDir), "the headless game starts");
+        stepFrames(120);
+        touch(0, 116, 562);
+        stepFrames(1);
+        touch(2, 116, 562);
+        stepFrames(30);
+        check(stepUntilSent("{\"calling_method_name\":\"loadAdMobInterstitial\"", 120) != null,
+              "the level map is up, waiting for its advert");
+        System.out.println(failures == 0 ? "exiting with the game running" : failures + " check(s) failed");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+
     public static void main(String[] args) {
         System.loadLibrary("clinicday");
+        if (args.length > 2 && args[2].equals("--exit-while-playing")) exitWhilePlaying(args[0], args[1]);
         platformStrings();
 
         check(startHeadless(args[0], args[1]), "the headless game starts");
@@ -132,6 +148,17 @@ public class AndroidNDKHelper {
         trace = takeTrace();
         check(trace.contains("log jni: "), "the host's exception is cleared and logged");
         check(!throwNext, "the host method was called");
+        int before = received.size();
+        CPPNativeCallHandler("{\"calling_method_name\":\"echo\",\"calling_method_params\":{\"t\":\"after\"}}");
+        stepFrames(2);
+        check(received.size() == before + 1 && lastReceived().contains("\"t\":\"after\""),
+              "the bridge still works after the exception: " + lastReceived());
+
+        // A host that hands over no string at all: nothing to parse, nothing happens.
+        before = received.size();
+        CPPNativeCallHandler(null);
+        stepFrames(2);
+        check(received.size() == before, "a null message is dropped");
 
         stopHeadless();
         System.out.println(failures == 0 ? "JNI host test passed" : failures + " check(s) failed");
