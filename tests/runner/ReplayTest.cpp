@@ -1,0 +1,219 @@
+// The runner as a program: one script played twice gives the same event log,
+// node trees and screenshots, byte for byte; bad command lines and bad
+// scripts stop it with a one-line reason and exit code 2.
+#include <gtest/gtest.h>
+
+#include <jansson.h>
+
+#include "RunnerProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("clinic-replay-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The event names in a log, in order.
+std::vector<std::string> eventNames(const std::string& log) {
+    std::vector<std::string> names;
+    for (const std::string& line : lines(log)) {
+        json_error_t error;
+        json_t* o = json_loads(line.c_str(), 0, &error);
+        EXPECT_NE(o, nullptr) << "not JSON: " << line;
+        if (!o) continue;
+        EXPECT_TRUE(json_is_number(json_object_get(o, "t"))) << line;
+        const char* event = json_string_value(json_object_get(o, "event"));
+        names.push_back(event ? event : "?");
+        json_decref(o);
+    }
+    return names;
+}
+
+TEST(Replay, OneScriptPlayedTwiceGivesTheSameLogTreesAndShots) {
+    const std::vector<std::string> outputs = {"events.jsonl", "menu.json", "level1.json", "map.json", "level1.png",
+                                              "map.png"};
+    std::vector<std::string> first;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        // The same writable folder name each time, as the log names the files in it.
+        const fs::path dir = scratch("twice");
+        const RunResult r = runClinicDay({"--headless", "--seed", "7", "--resources", resourceDir(), "--writable",
+                                          (dir / "w").string(), "--script", testFile("replay.script").string(),
+                                          "--events", "events.jsonl"},
+                                         dir);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> contents;
+        for (const auto& name : outputs) {
+            ASSERT_TRUE(fs::exists(dir / name)) << name;
+            contents.push_back(readText(dir / name));
+        }
+        if (first.empty()) {
+            first = contents;
+            continue;
+        }
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            EXPECT_TRUE(contents[i] == first[i]) << outputs[i] << " differs between the two runs";
+    }
+
+    // The session really went where the script says.
+    const std::string& log = first[0];
+    const auto names = eventNames(log);
+    EXPECT_NE(std::find(names.begin(), names.end(), "effect"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "music"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "stop_effects"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "send"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "receive"), names.end());
+    std::vector<std::string> scenes;
+    for (const std::string& line : lines(log)) {
+        json_t* o = json_loads(line.c_str(), 0, nullptr);
+        if (o && std::string(json_string_value(json_object_get(o, "event"))) == "scene")
+            scenes.push_back(json_string_value(json_object_get(o, "name")));
+        json_decref(o);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "GamePlaySceneSelection", "GamePlaySceneT3",
+                                                 "GamePlaySceneSelection"}));
+    // The mute was written to the settings store in the writable folder.
+    EXPECT_NE(readText(fs::temp_directory_path() / "clinic-replay-twice" / "w" / "settings.txt").find("isSoundMute"),
+              std::string::npos);
+}
+
+TEST(Replay, TheClockStandsStillInTheBackground) {
+    const fs::path dir = scratch("background");
+    writeText(dir / "s.script", "wait 1\nbackground\nwait 5\nforeground\nwait 1\ntap 116 562\n");
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
+                                      (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
+                                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The button answers the tap's up, two frames after two seconds of game time, not seven.
+    bool sawClick = false;
+    for (const std::string& line : lines(readText(dir / "e.jsonl")))
+        if (line.find("Selection.mp3") != std::string::npos) {
+            EXPECT_EQ(line.substr(0, 10), "{\"t\":2.033") << line;
+            sawClick = true;
+            break;
+        }
+    EXPECT_TRUE(sawClick);
+}
+
+TEST(Replay, AWaitIsWholeFramesOfASixtiethOfASecond) {
+    const fs::path dir = scratch("frames");
+    // 0.5 s is 30 frames; the tap's down is frame 31 and its up, which the button answers, 32.
+    writeText(dir / "s.script", "wait 0.5\ntap 116 562\n");
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
+                                      (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
+                                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string log = readText(dir / "e.jsonl");
+    EXPECT_NE(log.find("{\"t\":0.5333,\"event\":\"stop_effects\"}"), std::string::npos) << log;
+}
+
+struct BadRun {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;  // written to bad.script when not null
+    const char* says;    // part of the one line it prints
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(BadCommandLine, StopsWithOneLineAndExitCode2) {
+    const BadRun& c = GetParam();
+    const fs::path dir = scratch(std::string("bad-") + c.name);
+    if (c.script) writeText(dir / "bad.script", c.script);
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+        if (a == "RES") a = resourceDir();
+    const RunResult r = runClinicDay(args, dir);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const auto errLines = lines(r.err);
+    ASSERT_EQ(errLines.size(), 1u) << r.err;
+    EXPECT_EQ(errLines[0].rfind("clinic-day: ", 0), 0u) << errLines[0];
+    EXPECT_NE(errLines[0].find(c.says), std::string::npos) << errLines[0];
+    EXPECT_FALSE(fs::exists(dir / "e.jsonl")) << "nothing ran";
+}
+
+const BadRun kBadRuns[] = {
+    {"unknown_flag", {"--fullscreen"}, nullptr, "--fullscreen"},
+    {"size_without_value", {"--size"}, nullptr, "--size needs a value"},
+    {"size_not_WxH", {"--size", "640"}, nullptr, "'640'"},
+    {"size_zero", {"--size", "0x960"}, nullptr, "'0x960'"},
+    {"size_trailing", {"--size", "640x960x2"}, nullptr, "'640x960x2'"},
+    {"seed_negative", {"--seed", "-3"}, nullptr, "'-3'"},
+    {"seed_words", {"--seed", "seven"}, nullptr, "'seven'"},
+    {"host_other", {"--host", "phone"}, nullptr, "'phone'"},
+    {"headless_without_script", {"--headless", "--resources", "RES"}, nullptr, "--script"},
+    {"missing_script", {"--headless", "--resources", "RES", "--script", "nope.script"}, nullptr, "nope.script"},
+    {"missing_resources", {"--headless", "--resources", "no-such-dir", "--script", "bad.script"}, "wait 1\n",
+     "no-such-dir"},
+    {"events_unwritable",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "no/such/dir/e.jsonl"}, "wait 1\n",
+     "no/such/dir/e.jsonl"},
+    {"unknown_command",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
+     "wait 1\n# fine\n\njump 3 4\n", "bad.script:4: unknown command 'jump'"},
+    {"tap_missing_y",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "tap 3\n",
+     "bad.script:1:"},
+    {"wait_negative",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "wait -1\n",
+     "bad.script:1:"},
+    {"drag_fractional_moves",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
+     "wait 1\ndrag 1 2 3 4 2.5\n", "bad.script:2:"},
+    {"setting_not_boolean",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
+     "setting isSoundMute yes\n", "bad.script:1:"},
+    {"host_without_text",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "host   \n",
+     "bad.script:1:"},
+    {"quit_with_argument",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "quit now\n",
+     "bad.script:1:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runner, BadCommandLine, ::testing::ValuesIn(kBadRuns),
+                         [](const ::testing::TestParamInfo<BadRun>& p) { return std::string(p.param.name); });
+
+TEST(Runner, HelpNamesEveryFlagAndExitsCleanly) {
+    const RunResult r = runClinicDay({"--help"}, scratch("help"));
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* flag : {"--headless", "--size", "--resources", "--writable", "--script", "--events", "--host",
+                             "--seed", "--help"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(Runner, AShotOrTreeThatCannotBeWrittenFailsNamingTheLine) {
+    const fs::path dir = scratch("unwritable-shot");
+    writeText(dir / "s.script", "wait 0.1\nshot no/such/dir/a.png\n");
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
+                                      (dir / "w").string(), "--script", "s.script"},
+                                     dir);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST(Runner, AShotIsThePictureAtTheOutputSize) {
+    const fs::path dir = scratch("shot-size");
+    writeText(dir / "s.script", "wait 0.5\nshot small.png\n");
+    const RunResult r = runClinicDay({"--headless", "--size", "320x480", "--resources", resourceDir(),
+                                      "--writable", (dir / "w").string(), "--script", "s.script"},
+                                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string png = readText(dir / "small.png");
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 480u);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "RunnerProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::string resourceDir() { return CLINIC_RESOURCE_DIR; }
+
+fs::path testFile(const std::string& name) { return fs::path(RUNNER_TEST_DIR) / name; }
+
+RunResult runClinicDay(const std::vector<std::string>& args, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path outFile = folder / ".stdout", errFile = folder / ".stderr";
+    std::vector<std::string> argv{CLINIC_DAY_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child: only async-signal-safe calls from here to exec.
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) _exit(127);
+        dup2(o, 1);
+        dup2(e, 2);
+        execv(cargv[0], cargv.data());
+        _exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    r.out = readText(outFile);
+    r.err = readText(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return r;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the real `clinic-day` program in a folder of its own, the way a
+// person (or CI) runs it from a shell, and keeps what it printed.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exitCode = -1;  // -1: it did not exit by itself (killed by a signal)
+    std::string out, err;
+};
+
+// Runs clinic-day with `args` in `folder` (made if needed), with no display
+// and no sound card. Relative paths in args and scripts are taken from there.
+RunResult runClinicDay(const std::vector<std::string>& args, const std::filesystem::path& folder);
+
+std::string readText(const std::filesystem::path& file);
+void writeText(const std::filesystem::path& file, const std::string& text);
+
+// The lines of a text, without their newlines.
+std::vector<std::string> lines(const std::string& text);
+
+// The resource pack the build made, and this folder's own scripts.
+std::string resourceDir();
+std::filesystem::path testFile(const std::string& name);
