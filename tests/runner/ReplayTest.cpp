@@ -137,6 +137,10 @@ TEST_P(BadCommandLine, StopsWithOneLineAndExitCode2) {
     EXPECT_FALSE(fs::exists(dir / "e.jsonl")) << "nothing ran";
 }
 
+// A headless replay of bad.script with an event log.
+const std::vector<std::string> kScripted = {"--headless", "--resources", "RES", "--script", "bad.script",
+                                            "--events", "e.jsonl"};
+
 const BadRun kBadRuns[] = {
     {"unknown_flag", {"--fullscreen"}, nullptr, "--fullscreen"},
     {"size_without_value", {"--size"}, nullptr, "--size needs a value"},
@@ -153,27 +157,14 @@ const BadRun kBadRuns[] = {
     {"events_unwritable",
      {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "no/such/dir/e.jsonl"}, "wait 1\n",
      "no/such/dir/e.jsonl"},
-    {"unknown_command",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
-     "wait 1\n# fine\n\njump 3 4\n", "bad.script:4: unknown command 'jump'"},
-    {"tap_missing_y",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "tap 3\n",
-     "bad.script:1:"},
-    {"wait_negative",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "wait -1\n",
-     "bad.script:1:"},
-    {"drag_fractional_moves",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
-     "wait 1\ndrag 1 2 3 4 2.5\n", "bad.script:2:"},
-    {"setting_not_boolean",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"},
-     "setting isSoundMute yes\n", "bad.script:1:"},
-    {"host_without_text",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "host   \n",
-     "bad.script:1:"},
-    {"quit_with_argument",
-     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "e.jsonl"}, "quit now\n",
-     "bad.script:1:"},
+    // Script mistakes are found before anything runs, and name their line.
+    {"unknown_command", kScripted, "wait 1\n# fine\n\njump 3 4\n", "bad.script:4: unknown command 'jump'"},
+    {"tap_missing_y", kScripted, "tap 3\n", "bad.script:1:"},
+    {"wait_negative", kScripted, "wait -1\n", "bad.script:1:"},
+    {"drag_fractional_moves", kScripted, "wait 1\ndrag 1 2 3 4 2.5\n", "bad.script:2:"},
+    {"setting_not_boolean", kScripted, "setting isSoundMute yes\n", "bad.script:1:"},
+    {"host_without_text", kScripted, "host   \n", "bad.script:1:"},
+    {"quit_with_argument", kScripted, "quit now\n", "bad.script:1:"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runner, BadCommandLine, ::testing::ValuesIn(kBadRuns),
