@@ -1,5 +1,6 @@
 // Level 1 played on the clock as a child plays it: the start screen, the
 // teeth, the hair, the bag, the handbag, the stethoscope and the finale.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -132,6 +133,71 @@ TEST_F(Level1Test, NoToolCanBePressedUntilTheStartScreenHasGone) {
     EXPECT_NE(tool(1)->getScale(), 1.0f) << "an armed tool pulses";
 }
 
+// The doctor as the level builds her, before the first frame: every picture
+// of her, where it stands in its parent, above or below its siblings.
+TEST_F(Level1Test, TheDoctorIsBuiltPartByPart) {
+    start();
+    struct Part {
+        const char* picture;
+        const char* parent;  // nullptr: the level's layer
+        Vec2 at;
+        int z;
+        float scale;
+        Vec2 anchor;
+        bool visible;
+    };
+    const Vec2 centred{0.5f, 0.5f};
+    const std::vector<Part> parts{
+        {"scene1/bg.png", nullptr, {320, 480}, 0, 1, centred, true},
+        {"scene1/character/1.png", nullptr, {448, 408}, 0, 1, centred, true},
+        {"scene1/stathoscope/1.png", "scene1/character/1.png", {-50, 266}, 0, 0.55f, centred, false},
+        {"scene1/character/face.png", "scene1/character/1.png", {165, 806.5f}, 0, 1, centred, true},
+        {kHair, "scene1/character/face.png", {106, 140.3f}, -1, 0.92f, {0.5f, 1.0f}, true},
+        {"scene1/blinkLips/lip-1.png", "scene1/character/face.png", {71.7f, 25}, 1, 1, centred, true},
+        {"scene1/blinkLips/eye-blink.png", "scene1/character/face.png", {70, 62}, 1, 1, centred, true},
+        {kFoam, "scene1/character/face.png", {71.7f, 25}, 1, 0, centred, true},
+        {"scene1/writing Pad/pad.png", nullptr, {400, 1376}, 0, 1, centred, true},
+    };
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.picture);
+        Node* node = find(p.picture);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getParent(), p.parent ? find(p.parent) : sceneLayer());
+        EXPECT_EQ(node->getPosition(), p.at);
+        EXPECT_EQ(node->getLocalZOrder(), p.z);
+        EXPECT_FLOAT_EQ(node->getScale(), p.scale);
+        EXPECT_EQ(node->getAnchorPoint(), p.anchor);
+        EXPECT_EQ(node->isVisible(), p.visible);
+    }
+    // Built in the order of the list: among equals in z, later ones are drawn over earlier ones.
+    auto indexIn = [](Node* node) {
+        const auto& kids = node->getParent()->getChildren();
+        return std::find(kids.begin(), kids.end(), node) - kids.begin();
+    };
+    EXPECT_LT(indexIn(find("scene1/bg.png")), indexIn(find("scene1/character/1.png")));
+    EXPECT_LT(indexIn(find("scene1/character/1.png")), indexIn(find("scene1/writing Pad/pad.png")));
+    EXPECT_LT(indexIn(find("scene1/stathoscope/1.png")), indexIn(find("scene1/character/face.png")));
+}
+
+// She breathes (a 3 s cycle) and tilts her head (a 6 s cycle) all the time.
+TEST_F(Level1Test, TheDoctorBreathesAndTiltsHerHead) {
+    start();
+    Node* body = find("scene1/character/1.png");
+    Node* face = find("scene1/character/face.png");
+    struct Moment {
+        double at;
+        float bodyScale, faceTurn;
+    };
+    double t = 0;
+    for (const Moment m : {Moment{1, 1.02f, 8}, Moment{2, 1.0f, 8}, Moment{3, 1.0f, 8}, Moment{4, 1.02f, -2},
+                           Moment{5, 1.0f, 0}, Moment{6, 1.0f, 0}, Moment{7, 1.02f, 8}}) {
+        wait(m.at - t);
+        t = m.at;
+        EXPECT_NEAR(body->getScale(), m.bodyScale, 1e-3) << "at " << m.at << " s";
+        EXPECT_NEAR(face->getRotation(), m.faceTurn, 1e-2) << "at " << m.at << " s";
+    }
+}
+
 TEST_F(Level1Test, TheTeethAreCleanOnTheFirstMoveAfterFourHundredStrokes) {
     startAndOpen();
     pressTool(1);
@@ -193,18 +259,36 @@ TEST_F(Level1Test, StrokesOffTheFaceOrAcrossLiftsKeepTheCount) {
     EXPECT_EQ(heard(kCompletion), 1);
 }
 
-TEST_F(Level1Test, LiftingTheBrushStopsTheSprayAndItPulsesAgain) {
-    startAndOpen();
-    pressTool(1);
-    wait(1.05);
-    grabBrush();
-    rub(30);
-    const std::size_t stopsBefore = audio_->stopAllCount();
-    cancel(faceCentre());  // a cancelled touch is a lifted finger
-    EXPECT_EQ(audio_->stopAllCount(), stopsBefore + 1);
-    EXPECT_EQ(find(kFoam)->getScale(), 0.0f);
-    wait(0.4);
-    EXPECT_NE(brush()->getScale(), 1.0f);
+// Lifting (or losing) the finger puts the brush down: the spray stops, the
+// foam goes and the brush pulses again, asking to be taken up once more.
+TEST_F(Level1Test, LiftingEitherBrushStopsTheSprayAndItPulsesAgain) {
+    struct Lift {
+        int tool;
+        bool cancelled;  // a cancelled touch is a lifted finger
+    };
+    for (const Lift c : {Lift{1, false}, Lift{1, true}, Lift{2, false}, Lift{2, true}}) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << (c.cancelled ? ", cancelled" : ", lifted"));
+        Director::instance().reset();
+        startAndOpen();
+        if (c.tool == 2) {
+            brushTask(1);
+            wait(1.05);
+        }
+        pressTool(c.tool);
+        wait(1.05);
+        grabBrush();
+        rub(30);
+        EXPECT_EQ(brush()->getNumberOfRunningActions(), 0u) << "a held brush does not pulse";
+        const std::size_t stopsBefore = audio_->stopAllCount();
+        if (c.cancelled)
+            cancel(faceCentre());
+        else
+            lift();
+        EXPECT_EQ(audio_->stopAllCount(), stopsBefore + 1);
+        EXPECT_EQ(find(kFoam)->getScale(), 0.0f);
+        wait(0.4);
+        EXPECT_NE(brush()->getScale(), 1.0f);
+    }
 }
 
 TEST_F(Level1Test, TheHairGrowsThirteenTimesThenIsCutToSize) {
@@ -294,8 +378,16 @@ TEST_F(Level1Test, OnlyTheNextToolIsEverEnabled) {
     EXPECT_EQ(enabledTools(), expected[2]);
     pressTool(4);
     Node* handbag = find("scene1/handBag/1.png");
+    Node* handle = find("scene1/handBag/2.png");
+    Node* doctor = find("scene1/character/1.png");
+    ASSERT_TRUE(handbag && handle);
+    EXPECT_EQ(handbag->getParent(), doctor);
+    EXPECT_EQ(handle->getParent(), doctor);
+    EXPECT_EQ(handle->getPosition(), (Vec2{14.7f, 680}));
+    EXPECT_EQ(handbag->getLocalZOrder(), 11);
     EXPECT_FLOAT_EQ(handbag->getScale(), 0.55f);
     wait(1.05);
+    EXPECT_EQ(handbag->getPosition(), (Vec2{18, 630})) << "in her raised hand";
     EXPECT_FLOAT_EQ(handbag->getScale(), 1.0f);
     wait(1.0);
     EXPECT_EQ(heard(kCompletion), 4);
@@ -359,6 +451,22 @@ TEST_F(Level1Test, EveryTaskRewardsWithABurst) {
     brushTask(1);
     EXPECT_GT(emitter->particleCount(), 0);
     EXPECT_EQ(emitter->getPosition(), (Vec2{320, 480}));
+    EXPECT_TRUE(emitter->isBlendAdditive());
+    wait(0.1);
+    // What the burst is made of, read off the particles it threw.
+    float lowestPull = 0, highestPull = -2000;
+    for (const auto& p : emitter->particles()) {
+        EXPECT_FLOAT_EQ(p.tangentialAccel, -460.0f);
+        lowestPull = std::min(lowestPull, p.radialAccel);
+        highestPull = std::max(highestPull, p.radialAccel);
+        EXPECT_LE(p.life, 0.8f + 0.85f);
+    }
+    EXPECT_GT(emitter->particleCount(), 400);
+    EXPECT_LE(emitter->particleCount(), 500);
+    EXPECT_GE(lowestPull, -460.0f - 740.0f);
+    EXPECT_LE(highestPull, -460.0f + 740.0f);
+    EXPECT_LT(lowestPull, -1000.0f) << "radial pull varies by 740 either way";
+    EXPECT_GT(highestPull, 100.0f);
 }
 
 TEST_F(Level1Test, TheArrowsWaitForTheAdvertThenLeadToTheNeighbours) {
@@ -388,7 +496,10 @@ TEST_F(Level1Test, TheMapIsBehindThePreviousArrow) {
 TEST_F(Level1Test, ASecondTapDuringTheFadeReachesNothing) {
     startAndOpen();
     answerAdvert();
+    const std::size_t ownListeners = Director::instance().eventDispatcher().listenerCount();
     tap(kNextArrow);
+    EXPECT_EQ(Director::instance().eventDispatcher().listenerCount(), ownListeners)
+        << "Level 2 has its layer and two menus, as Level 1 had; none of Level 1's is left";
     wait(0.2);
     tap(kPrevArrow);
     pressTool(1);

@@ -163,6 +163,30 @@ TEST_P(LevelFrameTest, TheStartScreenComesAndGoesThenTheFirstToolIsOffered) {
     }
 }
 
+TEST_P(LevelFrameTest, APressedToolClicksOnceAndStopsItsPulse) {
+    if (level().start == LevelCase::Nothing) GTEST_SKIP() << "Level 6 offers its tools itself";
+    start();
+    answerAdvert();
+    wait(11.25 + 0.3);
+    MenuItemImage* first = button(level().tools[0]);
+    ASSERT_TRUE(first->isEnabled());
+    forgetSounds();
+    tap(first->getPosition());
+    EXPECT_EQ(heard("sounds/Selection.mp3"), 1);
+    EXPECT_FALSE(first->isEnabled());
+
+    // Whatever its pulse or bob left it at, it now stands still.
+    const float scale = first->getScale();
+    const Vec2 at = first->getPosition();
+    for (int i = 0; i < 45; ++i) {
+        frames(1);
+        ASSERT_EQ(first->getScale(), scale) << "frame " << i;
+        ASSERT_EQ(first->getPosition(), at) << "frame " << i;
+    }
+    tap(level().toolsAt[0]);
+    EXPECT_EQ(heard("sounds/Selection.mp3"), 1) << "a pressed tool cannot be pressed again";
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelFrameTest, ::testing::Range(0, 6),
                          [](const auto& param) { return std::string(levels()[static_cast<std::size_t>(param.param)].name); });
 
