@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -95,18 +96,54 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     return up->texture;
 }
 
+namespace {
+// An upright quad, neither turned nor mirrored: SDL's blitter draws it many
+// times faster than its triangle filler, and to the same pixels inside.
+bool upright(const Vec2 (&c)[4]) {
+    constexpr float e = 1e-3f;
+    return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
+           std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[3].y > c[0].y;
+}
+}  // namespace
+
 void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
     if (vertices_.empty()) return;
+    SDL_Renderer* r = device_->renderer;
     const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (texture)
         SDL_SetTextureBlendMode(texture, mode);
     else
-        SDL_SetRenderDrawBlendMode(device_->renderer, mode);
-    SDL_RenderGeometry(device_->renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+        SDL_SetRenderDrawBlendMode(r, mode);
+    // Upright quads go out as blits; each run of turned ones as one triangle list.
+    std::size_t q = 0;
+    const std::size_t quads = vertices_.size() / 4;
+    while (q < quads) {
+        if (!upright_[q]) {
+            const std::size_t first = q;
+            while (q < quads && !upright_[q]) ++q;
+            SDL_RenderGeometry(r, texture, vertices_.data() + first * 4, static_cast<int>((q - first) * 4),
+                               indices_.data(), static_cast<int>((q - first) * 6));
+            continue;
+        }
+        // Vertex 3 is the quad's top left on the surface, vertex 1 its bottom right.
+        const SDL_Vertex& tl = vertices_[q * 4 + 3];
+        const SDL_Vertex& br = vertices_[q * 4 + 1];
+        const SDL_FRect dst{tl.position.x, tl.position.y, br.position.x - tl.position.x,
+                            br.position.y - tl.position.y};
+        const SDL_Color c = tl.color;
+        if (texture) {
+            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(texture, c.a);
+            SDL_RenderCopyF(r, texture, nullptr, &dst);
+        } else {
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(r, &dst);
+        }
+        ++q;
+    }
     ++batches_;
     vertices_.clear();
-    indices_.clear();
+    upright_.clear();
 }
 
 void SdlRenderer::render(const DrawList& items, float designWidth, float designHeight) {
@@ -134,6 +171,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
             flushBatch(batchTexture, batchBlend);
         batchTexture = tex;
         batchBlend = item.blend;
+        upright_.push_back(upright(item.corners));
 
         const SDL_Color color{channel(item.color.r), channel(item.color.g), channel(item.color.b),
                               channel(item.color.a)};
@@ -142,7 +180,10 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
             const Vec2 p = item.corners[i];
             vertices_.push_back({{p.x * sx, (designHeight - p.y) * sy}, color, kUv[i]});
         }
-        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+        // Two triangles a quad, counted from the first vertex handed to SDL:
+        // the same list serves every run, wherever in the batch it starts.
+        for (int k = static_cast<int>(indices_.size() / 6); k * 4 < base + 4; ++k)
+            for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(k * 4 + i);
     }
     flushBatch(batchTexture, batchBlend);
     SDL_RenderFlush(r);

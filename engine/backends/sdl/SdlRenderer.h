@@ -39,7 +39,9 @@ public:
     bool readPixels(Image& out) override;
     bool writePng(const Image& image, const std::string& path) override;
 
-    // How many SDL_RenderGeometry calls the last frame took.
+    // How many batches the last frame took: runs of quads sharing a texture
+    // and a blend mode. Upright quads go out as blits, each run of turned
+    // ones as one SDL_RenderGeometry call.
     int lastBatchCount() const { return batches_; }
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* sdlRenderer() const;
@@ -56,6 +58,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int batches_ = 0;
+    std::vector<bool> upright_;  // per quad of the batch: neither turned nor mirrored
 };
 
 }  // namespace engine::sdl
