@@ -162,7 +162,13 @@ int main(int argc, char** argv) {
     sdl::SdlEventPump pump([&](int w, int h) { renderer->setOutputSize(w, h); },
                            scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
 
-    installDesktopHost(DesktopHostOptions{opt.manualAds, opt.moreAppsLink, opt.allowOpen, opt.galleryDir});
+    DesktopHostOptions host;
+    host.manualAds = opt.manualAds;
+    // Without --more-apps the host keeps its own default link.
+    if (!opt.moreAppsLink.empty()) host.moreAppsLink = opt.moreAppsLink;
+    host.allowOpen = opt.allowOpen;
+    host.galleryDir = opt.galleryDir;
+    installDesktopHost(host);
 
     int code = 0;
     {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Rgba {
 struct OutputCase {
     int width, height;
 };
+
+inline void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";

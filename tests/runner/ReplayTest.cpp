@@ -119,6 +119,8 @@ struct BadRun {
     const char* says;    // part of the one line it prints
 };
 
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 class BadCommandLine : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(BadCommandLine, StopsWithOneLineAndExitCode2) {
