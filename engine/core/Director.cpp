@@ -183,6 +183,7 @@ void Director::step(double dt) {
     time_ += dt;
     actions_.setCurrentFrame(frames_);
     if (waitForCaptures_) finishPendingWrites();
+    else joinFinishedWrites();
     runQueuedWork();
     setNextScene();
 
@@ -258,7 +259,12 @@ void Director::render() {
             continue;
         }
         std::shared_ptr<RenderBackend> writer = renderer_;
-        writers_.emplace_back([writer, image, file = c.file, report] { report(writer->writePng(image, file)); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        writers_.push_back({std::thread([writer, image, file = c.file, report, done] {
+                                report(writer->writePng(image, file));
+                                done->store(true);
+                            }),
+                            done});
     }
 }
 
@@ -270,8 +276,16 @@ void Director::captureScreen(CaptureCallback callback, const std::string& filena
 
 void Director::finishPendingWrites() {
     for (auto& w : writers_)
-        if (w.joinable()) w.join();
+        if (w.thread.joinable()) w.thread.join();
     writers_.clear();
+}
+
+void Director::joinFinishedWrites() {
+    std::erase_if(writers_, [](Writer& w) {
+        if (!w.done->load()) return false;
+        w.thread.join();
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 //   6. release of the frame's temporary objects.
 // The window runner steps with real time; tests and scripts in exact 1/60 s
 // frames. Nothing in the engine reads the wall clock.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -120,6 +121,7 @@ private:
     void finishTransition();
     void runQueuedWork();
     void render();
+    void joinFinishedWrites();
 
     RefPtr<View> view_;
     float contentScale_ = 1;
@@ -148,7 +150,13 @@ private:
         CaptureCallback callback;
     };
     std::vector<PendingCapture> captures_;
-    std::vector<std::thread> writers_;
+    // A capture's file is written on a thread of its own; finished writers are
+    // joined at the next frame, the rest when the engine resets.
+    struct Writer {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Writer> writers_;
     bool waitForCaptures_ = false;
 
     std::mutex queueMutex_;

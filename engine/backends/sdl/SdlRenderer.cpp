@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <SDL_image.h>
 #include <unistd.h>
@@ -205,7 +206,20 @@ bool SdlRenderer::readPixels(Image& out) {
     return true;
 }
 
+namespace {
+// SDL keeps an error buffer per thread and frees it only for threads it made
+// itself; the engine writes captures on threads of its own, so each of those
+// hands its buffer back when its write is done.
+const std::thread::id kFirstThread = std::this_thread::get_id();
+struct ThreadBuffersReturned {
+    ~ThreadBuffersReturned() {
+        if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
+    }
+};
+}  // namespace
+
 bool SdlRenderer::writePng(const Image& image, const std::string& path) {
+    const ThreadBuffersReturned returned;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return false;
