@@ -103,6 +103,14 @@ protected:
         wait(3.05);
     }
 
+    // When the effect was last started (game time), or -1.
+    double lastHeard(const std::string& path) const {
+        double at = -1;
+        for (const auto& sound : sounds())
+            if (sound.path == path) at = sound.at;
+        return at;
+    }
+
     std::vector<bool> ticksShown() {
         std::vector<bool> shown;
         for (Node* t : findAll(kTick)) shown.push_back(t->isVisible());
@@ -377,6 +385,7 @@ TEST_F(Level1Test, OnlyTheNextToolIsEverEnabled) {
     wait(2.25);
     EXPECT_EQ(enabledTools(), expected[2]);
     pressTool(4);
+    const double handbagPressed = now();
     Node* handbag = find("scene1/handBag/1.png");
     Node* handle = find("scene1/handBag/2.png");
     Node* doctor = find("scene1/character/1.png");
@@ -391,6 +400,7 @@ TEST_F(Level1Test, OnlyTheNextToolIsEverEnabled) {
     EXPECT_FLOAT_EQ(handbag->getScale(), 1.0f);
     wait(1.0);
     EXPECT_EQ(heard(kCompletion), 4);
+    EXPECT_NEAR(lastHeard(kCompletion) - handbagPressed, 2.0, 1.5 / 60) << "the cue comes 2 s after the press";
     EXPECT_TRUE(enabledTools().empty());
     wait(1.0);
     EXPECT_EQ(enabledTools(), expected[3]);
@@ -413,16 +423,30 @@ TEST_F(Level1Test, TheFinaleTicksEveryTaskTopToBottomThenNudgesTheNextArrow) {
     std::vector<Node*> ticks = findAll(kTick);
     ASSERT_EQ(ticks.size(), 5u);
     bool padArrived = false;
+    // Where the pad stands at moments of the finale: each run waits 1 s before it moves.
+    struct PadAt {
+        double at;
+        Vec2 where;
+        bool seen = false;
+    };
+    std::vector<PadAt> padAt{{3.4, {400, 1376}}, {5.0, {400, 544}}, {9.6, {400, 544}}};
     while (now() - pressed < 10.7) {
         frames(1);
+        const double since = now() - pressed;
         for (std::size_t i = 0; i < ticks.size(); ++i)
-            if (shownAt[i] < 0 && ticks[i]->isVisible()) shownAt[i] = now() - pressed;
+            if (shownAt[i] < 0 && ticks[i]->isVisible()) shownAt[i] = since;
         if (pad->getPosition() == Vec2{400, 544}) padArrived = true;
+        for (PadAt& p : padAt)
+            if (!p.seen && since >= p.at) {
+                p.seen = true;
+                EXPECT_EQ(pad->getPosition(), p.where) << "the pad at " << since << " s";
+            }
         EXPECT_EQ(next->getPosition(), arrowAt) << "the next arrow waits for the end";
     }
     EXPECT_FLOAT_EQ(stethoscope->getScale(), 1.0f);
     EXPECT_EQ(stethoscope->getPosition(), (Vec2{195.3f, 686}));
     EXPECT_EQ(heard(kCompletion), 5);
+    EXPECT_NEAR(lastHeard(kCompletion) - pressed, 2.0, 1.5 / 60) << "the cue comes 2 s after the press";
     EXPECT_TRUE(padArrived);
 
     // Top of the list first: the ticks are ordered by their place on the pad.
