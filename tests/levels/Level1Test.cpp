@@ -551,6 +551,10 @@ TEST_F(Level1Test, WithEffectsMutedNothingIsHeardAndPlayGoesOn) {
     brushTask(1);
     wait(1.05);
     EXPECT_EQ(enabledTools(), std::vector<int>{2});
+    answerAdvert();
+    tap(kNextArrow);  // the switch is silent too, and still happens
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "GamePlayScene2");
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(audio_->effects().empty());
 }
