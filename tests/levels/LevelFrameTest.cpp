@@ -164,13 +164,19 @@ TEST_P(LevelFrameTest, TheStartScreenComesAndGoesThenTheFirstToolIsOffered) {
 }
 
 TEST_P(LevelFrameTest, APressedToolClicksOnceAndStopsItsPulse) {
-    if (level().start == LevelCase::Nothing) GTEST_SKIP() << "Level 6 offers its tools itself";
     start();
     answerAdvert();
     wait(11.25 + 0.3);
     MenuItemImage* first = button(level().tools[0]);
-    ASSERT_TRUE(first->isEnabled());
     forgetSounds();
+    if (level().start == LevelCase::Nothing) {
+        // Level 6 offers its tools itself; the frame leaves them hidden and shut.
+        tap(level().toolsAt[0]);
+        EXPECT_EQ(heard("sounds/Selection.mp3"), 0);
+        EXPECT_FALSE(first->isEnabled());
+        return;
+    }
+    ASSERT_TRUE(first->isEnabled());
     tap(first->getPosition());
     EXPECT_EQ(heard("sounds/Selection.mp3"), 1);
     EXPECT_FALSE(first->isEnabled());
