@@ -101,6 +101,29 @@ void playInWindow(sdl::SdlEventPump& pump) {
     }
 }
 
+// A script played in a window is watched by a person: each of its frames is
+// held to its 1/60 s slot of real time (game time stays the script's own).
+class FramePacer {
+public:
+    FramePacer() : ticksPerSecond_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+    void waitForNextSlot() {
+        const double slot = headless::kFrame * ticksPerSecond_;
+        next_ = next_ == 0 ? SDL_GetPerformanceCounter() + static_cast<Uint64>(slot) : next_ + static_cast<Uint64>(slot);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= next_) {
+            // Running late (a slow frame, a dragged window): start afresh rather than rush.
+            if (static_cast<double>(now - next_) > slot * 4) next_ = now;
+            return;
+        }
+        const double wait = static_cast<double>(next_ - now) / ticksPerSecond_;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+
+private:
+    double ticksPerSecond_;
+    Uint64 next_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +207,12 @@ int main(int argc, char** argv) {
             hooks.tree = [](const std::string& file, std::string& why) {
                 return writeTextFile(file, runner::nodeTreeJson(Director::instance().getCurrentGameScene()), why);
             };
-            if (window) hooks.afterFrame = [&] { return pump.pumpAll(); };
+            FramePacer pacer;
+            if (window)
+                hooks.afterFrame = [&] {
+                    pacer.waitForNextSlot();
+                    return pump.pumpAll();
+                };
             if (!runner::playScript(script, hooks, error)) code = fail(1, opt.script + ": " + error);
         } else {
             playInWindow(pump);
