@@ -45,10 +45,19 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
+// The pack beside an installed program (BIN/../share/clinic-day/resources),
+// wherever it was installed; else the build tree's; else the configured prefix's.
 std::string defaultResources() {
-    for (const char* dir : {CLINIC_RESOURCE_DIR, CLINIC_INSTALLED_RESOURCE_DIR}) {
+    std::vector<std::string> candidates;
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back((fs::path(base) / ".." / "share" / "clinic-day" / "resources").lexically_normal().string());
+        SDL_free(base);
+    }
+    candidates.push_back(CLINIC_RESOURCE_DIR);
+    candidates.push_back(CLINIC_INSTALLED_RESOURCE_DIR);
+    for (const std::string& dir : candidates) {
         std::error_code ec;
-        if (*dir && fs::is_directory(dir, ec)) return dir;
+        if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
     }
     return CLINIC_RESOURCE_DIR;
 }
