@@ -33,6 +33,7 @@ namespace engine {
 class TransitionFade : public Scene {
 public:
     static TransitionFade* create(double duration, Scene* scene);
+    using Scene::init;
     bool init(double duration, Scene* scene);
     const char* typeName() const override { return "TransitionFade"; }
     std::string displayName() const override;

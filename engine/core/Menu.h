@@ -18,6 +18,7 @@ public:
     using Callback = std::function<void(Ref* sender)>;
     static MenuItemImage* create(const std::string& normal, const std::string& pressed, Callback callback);
     const char* typeName() const override { return "MenuItemImage"; }
+    using Node::init;
     bool init(const std::string& normal, const std::string& pressed, Callback callback);
 
     void setEnabled(bool enabled);
@@ -44,6 +45,7 @@ public:
     static Menu* create(std::initializer_list<MenuItemImage*> items);
     static Menu* createWithArray(const std::vector<MenuItemImage*>& items);
     const char* typeName() const override { return "Menu"; }
+    using Node::init;
     bool init(const std::vector<MenuItemImage*>& items);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -16,6 +16,7 @@ public:
     // A burst: every particle leaves within a tenth of a second, then the emitter stops.
     static ParticleSystem* createExplosion(int totalParticles);
     const char* typeName() const override { return "ParticleSystem"; }
+    using Node::init;
     bool init(int totalParticles);
 
     // Emission

@@ -19,6 +19,7 @@ constexpr const char* kWelcome = "sounds/welcome.mp3";
 
 // Tells the test when the node (and so the scene that owns it) is freed.
 struct Witness : Node {
+    using Node::init;
     bool init(std::shared_ptr<bool> gone) {
         gone_ = std::move(gone);
         return true;
