@@ -230,11 +230,16 @@ void GamePlaySceneT3::brushMove(Vec2 at) {
     }
 }
 
-void GamePlaySceneT3::finishTeeth() {
-    teethActive_ = toothbrushHeld_ = false;
+// Both brushing tasks end alike: the cue, the brush off the right edge, the count afresh.
+void GamePlaySceneT3::rewardAndSendBrushAway() {
     completionCue();
     currentTool_->runAction(act::moveTo(1.25, {kBrushAwayX, currentTool_->getPosition().y}));
     strokes_ = 0;
+}
+
+void GamePlaySceneT3::finishTeeth() {
+    teethActive_ = toothbrushHeld_ = false;
+    rewardAndSendBrushAway();
     foam_->setScale(0);
     runOnLayer({act::wait(1.0), act::call([this] {
                     changeTexture(lips_, kLipsClosed);
@@ -245,9 +250,7 @@ void GamePlaySceneT3::finishTeeth() {
 void GamePlaySceneT3::finishHair() {
     hair_->setScale(1.0f);
     hairActive_ = hairbrushHeld_ = false;
-    completionCue();
-    currentTool_->runAction(act::moveTo(1.25, {kBrushAwayX, currentTool_->getPosition().y}));
-    strokes_ = 0;
+    rewardAndSendBrushAway();
     runOnLayer({act::wait(1.0), act::call([this] { arm(3); })});
 }
 

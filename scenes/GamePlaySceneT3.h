@@ -36,6 +36,7 @@ private:
     void brushMove(engine::Vec2 at);
     void finishTeeth();
     void finishHair();
+    void rewardAndSendBrushAway();
     void tapBagItem(int index);
     bool faceTouchedBy(engine::Node* brush);
 
