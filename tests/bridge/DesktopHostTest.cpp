@@ -12,6 +12,7 @@
 #include "engine/native/NativeCall.h"
 #include "bridge/HostNames.h"
 #include "host/DesktopHost.h"
+#include "tests/support/Scratch.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -22,14 +23,14 @@ class DesktopHostTest : public BridgeTest {
 protected:
     void SetUp() override {
         BridgeTest::SetUp();
-        root_ = fs::temp_directory_path() / ("clinic-host-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        scratch_ = std::make_unique<ScratchDir>("host");
+        root_ = scratch_->path();
         FileUtils::instance().setWritablePath((root_ / "w").string());
         options_.galleryDir = (root_ / "gallery").string();
     }
     void TearDown() override {
         uninstallDesktopHost();
-        fs::remove_all(root_);
+        scratch_.reset();
         BridgeTest::TearDown();
     }
     std::vector<fs::path> gallery() const {
@@ -39,6 +40,7 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    std::unique_ptr<ScratchDir> scratch_;
     fs::path root_;
     DesktopHostOptions options_;
 };

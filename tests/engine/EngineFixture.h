@@ -14,15 +14,15 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
+#include "tests/support/Scratch.h"
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() /
-                ("clinic-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        scratch_ = std::make_unique<ScratchDir>(std::string("engine-") +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = scratch_->path();
         fs::create_directories(root_ / "res");
         engine::Director::instance().reset();
         engine::resetLogOnce();
@@ -41,7 +41,7 @@ protected:
         engine::Director::instance().reset();
         engine::Trace::setSink(nullptr);
         engine::Audio::setBackend(nullptr);
-        std::filesystem::remove_all(root_);
+        scratch_.reset();
     }
 
     // A picture of the given size under the resource folder.
@@ -62,6 +62,7 @@ protected:
     static void frames(std::uint64_t n) { engine::headless::Clock::stepFrames(n); }
     static void seconds(double s) { engine::headless::Clock::advance(s); }
 
+    std::unique_ptr<ScratchDir> scratch_;
     std::filesystem::path root_;
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<std::string> events_;

@@ -15,8 +15,8 @@ void GameTest::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    root_ = fs::temp_directory_path() / ("clinic-game-" + name);
-    fs::remove_all(root_);
+    scratch_ = std::make_unique<ScratchDir>("game-" + name);
+    root_ = scratch_->path();
 
     Director::instance().reset();
     resetLogOnce();
@@ -38,7 +38,7 @@ void GameTest::TearDown() {
     Director::instance().reset();
     Trace::setSink(nullptr);
     Audio::setBackend(nullptr);
-    std::filesystem::remove_all(root_);
+    scratch_.reset();
 }
 
 void GameTest::down(Vec2 at) {

@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "tests/support/Scratch.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -70,7 +71,8 @@ protected:
     int heard(const std::string& path, double since = -1) const;
     void forgetSounds() { sounds_.clear(); }
 
-    std::filesystem::path root_;
+    std::unique_ptr<ScratchDir> scratch_;
+    std::filesystem::path root_;  // this test's own folder
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<Sound> sounds_;
     std::vector<std::string> scenes_;  // every scene handed to the engine, in order

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "RunnerProcess.h"
+#include "tests/support/Scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -102,8 +103,7 @@ std::size_t indexOf(const std::vector<Event>& log, const std::function<bool(cons
 }
 
 TEST(AdvertOverlay, TheMapWaitsUnderTheLoadingPictureUntilTheHostAnswers) {
-    const fs::path dir = fs::temp_directory_path() / "clinic-runner-advert";
-    fs::remove_all(dir);
+    const ScratchDir dir("runner-advert");
     const RunResult r = runClinicDay({"--headless", "--host", "manual", "--resources", resourceDir(), "--writable",
                                       (dir / "w").string(), "--script", testFile("advert_overlay.script").string(),
                                       "--events", "events.jsonl"},

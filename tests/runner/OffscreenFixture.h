@@ -19,6 +19,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Trace.h"
+#include "tests/support/Scratch.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 255;
@@ -48,10 +49,9 @@ protected:
     void SetUp() override {
         engine::Director::instance().reset();
         engine::resetLogOnce();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("clinic-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        scratch_ = std::make_unique<ScratchDir>(std::string("runner-") +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = scratch_->path();
         engine::FileUtils::instance().setWritablePath(dir_.string());
         output(640, 960);
     }
@@ -59,7 +59,7 @@ protected:
         engine::Director::instance().reset();
         engine::Trace::setSink(nullptr);
         renderer_.reset();
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
     }
 
     // A new offscreen output of this size for the director to draw into.
@@ -115,6 +115,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
+    std::unique_ptr<ScratchDir> scratch_;
     std::filesystem::path dir_;
     std::shared_ptr<engine::sdl::SdlRenderer> renderer_;
     engine::Image frame_;

@@ -6,17 +6,13 @@
 #include <jansson.h>
 
 #include "RunnerProcess.h"
+#include "tests/support/Scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("clinic-replay-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+ScratchDir scratch(const std::string& name) { return ScratchDir("replay-" + name); }
 
 // The event names in a log, in order.
 std::vector<std::string> eventNames(const std::string& log) {
@@ -38,10 +34,13 @@ TEST(Replay, OneScriptPlayedTwiceGivesTheSameLogTreesAndShots) {
     const std::vector<std::string> outputs = {"events.jsonl", "menu.json", "level1.json", "map.json", "level1.png",
                                               "map.png"};
     std::vector<std::string> first;
+    const ScratchDir root = scratch("twice");
+    // The same writable folder name each time, as the log names the files in it.
+    const fs::path dir = root / "run";
     for (const char* run : {"first", "second"}) {
         SCOPED_TRACE(run);
-        // The same writable folder name each time, as the log names the files in it.
-        const fs::path dir = scratch("twice");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         const RunResult r = runClinicDay({"--headless", "--seed", "7", "--resources", resourceDir(), "--writable",
                                           (dir / "w").string(), "--script", testFile("replay.script").string(),
                                           "--events", "events.jsonl"},
@@ -78,12 +77,12 @@ TEST(Replay, OneScriptPlayedTwiceGivesTheSameLogTreesAndShots) {
     EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "GamePlaySceneSelection", "GamePlaySceneT3",
                                                  "GamePlaySceneSelection"}));
     // The mute was written to the settings store in the writable folder.
-    EXPECT_NE(readText(fs::temp_directory_path() / "clinic-replay-twice" / "w" / "settings.txt").find("isSoundMute"),
+    EXPECT_NE(readText(dir / "w" / "settings.txt").find("isSoundMute"),
               std::string::npos);
 }
 
 TEST(Replay, TheClockStandsStillInTheBackground) {
-    const fs::path dir = scratch("background");
+    const ScratchDir dir = scratch("background");
     writeText(dir / "s.script", "wait 1\nbackground\nwait 5\nforeground\nwait 1\ntap 116 562\n");
     const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
                                       (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
@@ -101,7 +100,7 @@ TEST(Replay, TheClockStandsStillInTheBackground) {
 }
 
 TEST(Replay, AWaitIsWholeFramesOfASixtiethOfASecond) {
-    const fs::path dir = scratch("frames");
+    const ScratchDir dir = scratch("frames");
     // 0.5 s is 30 frames; the tap's down is frame 31 and its up, which the button answers, 32.
     writeText(dir / "s.script", "wait 0.5\ntap 116 562\n");
     const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
@@ -125,7 +124,7 @@ class BadCommandLine : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(BadCommandLine, StopsWithOneLineAndExitCode2) {
     const BadRun& c = GetParam();
-    const fs::path dir = scratch(std::string("bad-") + c.name);
+    const ScratchDir dir = scratch(std::string("bad-") + c.name);
     if (c.script) writeText(dir / "bad.script", c.script);
     std::vector<std::string> args = c.args;
     for (auto& a : args)
@@ -181,7 +180,7 @@ TEST(Runner, HelpNamesEveryFlagAndExitsCleanly) {
 }
 
 TEST(Runner, AShotOrTreeThatCannotBeWrittenFailsNamingTheLine) {
-    const fs::path dir = scratch("unwritable-shot");
+    const ScratchDir dir = scratch("unwritable-shot");
     writeText(dir / "s.script", "wait 0.1\nshot no/such/dir/a.png\n");
     const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable",
                                       (dir / "w").string(), "--script", "s.script"},
@@ -192,7 +191,7 @@ TEST(Runner, AShotOrTreeThatCannotBeWrittenFailsNamingTheLine) {
 }
 
 TEST(Runner, AShotIsThePictureAtTheOutputSize) {
-    const fs::path dir = scratch("shot-size");
+    const ScratchDir dir = scratch("shot-size");
     writeText(dir / "s.script", "wait 0.5\nshot small.png\n");
     const RunResult r = runClinicDay({"--headless", "--size", "320x480", "--resources", resourceDir(),
                                       "--writable", (dir / "w").string(), "--script", "s.script"},
