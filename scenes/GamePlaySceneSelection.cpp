@@ -4,18 +4,15 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
-#include "scenes/GamePlayScene2.h"
-#include "scenes/GamePlayScene3.h"
-#include "scenes/GamePlayScene4.h"
-#include "scenes/GamePlayScene5.h"
-#include "scenes/GamePlayScene6.h"
-#include "scenes/GamePlaySceneT3.h"
 #include "scenes/MainMenu.h"
-#include "toolkit/Positions.h"
+#include "scenes/SceneOrder.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneSwitch.h"
 
 using namespace engine;
+
+const std::array<Vec2, GamePlaySceneSelection::kLevelButtons> btnPositions_bT{
+    {{392, 84}, {116, 156}, {110, 282}, {322, 390}, {210, 482}, {378, 628}, {178, 736}}};
 
 namespace {
 
@@ -78,13 +75,8 @@ constexpr Placed kTrucks[GamePlaySceneSelection::kLevelButtons] = {
 };
 constexpr int kTruckZ = 13;
 
-// What level button i opens; the seventh opens the last level too.
-using SceneBuilder = Scene* (*)();
-constexpr SceneBuilder kLevelFor[GamePlaySceneSelection::kLevelButtons] = {
-    &GamePlaySceneT3::createScene, &GamePlayScene2::createScene, &GamePlayScene3::createScene,
-    &GamePlayScene4::createScene,  &GamePlayScene5::createScene, &GamePlayScene6::createScene,
-    &GamePlayScene6::createScene,
-};
+// Level button t opens level t; the seventh opens the last level too.
+constexpr int levelOfButton(int t) { return t < kLastLevel ? t : kLastLevel; }
 
 constexpr int kForever = -1;
 
@@ -186,7 +178,7 @@ void GamePlaySceneSelection::buttonHandler(Ref* sender) {
     move.cleanup = [this, t] {
         for (int i = 1; i <= kLevelButtons; ++i) truck(i)->setVisible(i == t);
     };
-    moveToScene(*this, move, kLevelFor[t - 1]);
+    moveToScene(*this, move, [t] { return sceneAt(levelOfButton(t)); });
 }
 
 void GamePlaySceneSelection::eventHandler(Ref* sender) {

@@ -47,3 +47,6 @@ private:
     engine::Menu* levelMenu_ = nullptr;
     std::array<engine::Sprite*, kLevelButtons> trucks_{};
 };
+
+// Where the seven level buttons stand (design space), button 1 first.
+extern const std::array<engine::Vec2, GamePlaySceneSelection::kLevelButtons> btnPositions_bT;

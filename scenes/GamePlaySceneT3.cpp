@@ -1,18 +1,32 @@
 #include "scenes/GamePlaySceneT3.h"
 
-#include "scenes/GamePlayScene2.h"
-#include "scenes/GamePlaySceneSelection.h"
+#include "scenes/SceneOrder.h"
+#include "toolkit/Placed.h"
 
 using namespace engine;
 
+const std::array<Vec2, 5> btnPositions_sT{{{114, 792}, {116, 640}, {124, 504}, {116, 366}, {120, 226}}};
+const std::array<Vec2, kTaskCount>& completionTickPositions_sT = completionTickPositions;
+
 namespace {
 
-// A picture, where it stands in its parent and its z among its siblings.
-struct Placed {
-    const char* picture;
-    Vec2 at;
-    int z = 0;
+const LevelFrame kFrame{
+    .level = 1,
+    .background = "scene1/bg.png",
+    // Tool 1 shows picture 0 of its folder.
+    .toolPrefix = "scene1/buttons/",
+    .firstToolPicture = 0,
+    .toolPositions = btnPositions_sT,
+    .tickPositions = completionTickPositions_sT,
+    .toolsHidden = false,
+    .startScreen = "scene1/startScreen/1.png",
+    .startScreenZ = 11,
+    .startCue = StartCue::ArmFirstTool,
+    .chain = sceneAt,
 };
+
+// The tool buttons by tag, in the order of the tasks.
+enum Tool : int { kToothbrushTool = 1, kHairbrushTool, kBagTool, kHandbagTool, kStethoscopeTool };
 
 // The doctor and the parts of her face, in the order they are built.
 constexpr Placed kCharacter{"scene1/character/1.png", {448, 408}};
@@ -28,13 +42,11 @@ constexpr float kStethoscopeSmall = 0.55f;
 constexpr float kHairStart = 0.92f;
 constexpr float kEyeBlinkHold = 0.3f;
 
-// Task 1 and 2: the brushes come in from their buttons to the same spot.
+// Tasks 1 and 2: each brush comes in from its button to the same spot, and
+// 400 strokes over the face finish its task, with a spray every 30th.
 constexpr Placed kToothbrush{"scene1/teethD/1.png", {114, 792}, 11};
 constexpr Placed kHairbrush{"scene1/brushWork.png", {116, 640}, 11};
 constexpr Vec2 kBrushAt{280, 792};
-constexpr float kBrushAwayX = 800;  // off the right edge
-constexpr int kStrokesPerTask = 400;
-constexpr int kSprayEvery = 30;
 constexpr float kHairGrowth = 0.02f, kHairLongest = 1.5f;
 constexpr const char* kSpraySound = "sounds/mouthT/water-bottle-spray.mp3";
 
@@ -62,25 +74,19 @@ constexpr Vec2 kHandbagAt{18, 630};
 // Task 5: the stethoscope goes round her neck.
 constexpr Vec2 kStethoscopeAt{195.3f, 686};
 
-// The pulse of whatever the child should touch next.
-constexpr float kPulseTime = 0.15f, kPulseUp = 1.25f, kPulseDown = 1.0f;
 // The next arrow's nudge once the level is done.
 constexpr float kNudgeX = 6, kNudgeTime = 0.15f;
 
-Sprite* place(Node* parent, const Placed& p) {
-    auto* sprite = Sprite::create(p.picture);
-    sprite->setPosition(p.at);
-    parent->addChild(sprite, p.z);
-    return sprite;
-}
-
 }  // namespace
 
+GamePlaySceneT3::GamePlaySceneT3() : LevelScene(kFrame) {}
+
 void GamePlaySceneT3::resetState() {
-    currentTool_ = bag_ = handbag_ = handbag2_ = nullptr;
+    bag_ = handbag_ = handbag2_ = nullptr;
     bagItems_ = {};
-    strokes_ = 0;
-    teethActive_ = hairActive_ = toothbrushHeld_ = hairbrushHeld_ = false;
+    brush_ = DraggedTool{};
+    brushing_ = Brushing::None;
+    strokes_.reset();
     itemTappable_ = {};
 }
 
@@ -109,31 +115,25 @@ void GamePlaySceneT3::buildContent() {
 void GamePlaySceneT3::onToolPressed(int tag, MenuItemImage* button) {
     button->setVisible(false);
     switch (tag) {
-        case 1: bringToothbrush(); break;
-        case 2: bringHairbrush(); break;
-        case 3: bringBag(); break;
-        case 4: giveHandbag(); break;
-        case 5: hangStethoscope(); break;
+        case kToothbrushTool: bringBrush(Brushing::Teeth); break;
+        case kHairbrushTool: bringBrush(Brushing::Hair); break;
+        case kBagTool: bringBag(); break;
+        case kHandbagTool: giveHandbag(); break;
+        case kStethoscopeTool: hangStethoscope(); break;
         default: break;
     }
 }
 
-void GamePlaySceneT3::bringToothbrush() {
-    currentTool_ = place(this, kToothbrush);
-    currentTool_->runAction(act::moveTo(1.0, kBrushAt));
+// The hairbrush takes the toothbrush's place; either is ready a second after the press.
+void GamePlaySceneT3::bringBrush(Brushing task) {
+    if (Node* old = brush_.node()) old->removeFromParent(true);
+    brushing_ = task;
+    Sprite* brush = place(this, task == Brushing::Teeth ? kToothbrush : kHairbrush);
+    brush_.attach(brush);
+    brush->runAction(act::moveTo(1.0, kBrushAt));
     runOnLayer({act::wait(1.0), act::call([this] {
-                    teethActive_ = true;
-                    scaleUpDown(currentTool_, kPulseTime, kPulseUp, kPulseDown);
-                })});
-}
-
-void GamePlaySceneT3::bringHairbrush() {
-    if (currentTool_) currentTool_->removeFromParent(true);
-    currentTool_ = place(this, kHairbrush);
-    currentTool_->runAction(act::moveTo(1.0, kBrushAt));
-    runOnLayer({act::wait(1.0), act::call([this] {
-                    hairActive_ = true;
-                    scaleUpDown(currentTool_, kPulseTime, kPulseUp, kPulseDown);
+                    brush_.setReady(true);
+                    pulse(brush_.node());
                 })});
 }
 
@@ -144,7 +144,7 @@ void GamePlaySceneT3::bringBag() {
     bag_->runAction(act::bounceInOut(act::moveTo(1.0, kBagShown)));
     runOnLayer({act::wait(1.0), act::call([this] {
                     itemTappable_[0] = true;
-                    scaleUpDown(bagItems_[0], kPulseTime, kPulseUp, kPulseDown);
+                    pulse(bagItems_[0]);
                 })});
 }
 
@@ -155,7 +155,7 @@ void GamePlaySceneT3::giveHandbag() {
     handbag_->runAction(act::bounceIn(act::moveTo(1.0, kHandbagAt)));
     runOnLayer({act::wait(1.0), act::call([this] { handbag_->setScale(1.0f); }),  //
                 act::wait(1.0), act::call([this] { completionCue(); }),           //
-                act::wait(1.0), act::call([this] { arm(5); })});
+                act::wait(1.0), act::call([this] { arm(kStethoscopeTool); })});
 }
 
 void GamePlaySceneT3::hangStethoscope() {
@@ -173,110 +173,84 @@ void GamePlaySceneT3::hangStethoscope() {
 
 bool GamePlaySceneT3::onTouchBegan(Touch* touch, Event*) {
     const Vec2 at = touch->getLocation();
-    if (teethActive_ && currentTool_ && currentTool_->getBoundingBox().containsPoint(at)) {
-        changeTexture(lips_, kLipsOpen);
-        currentTool_->stopAllActions();
-        toothbrushHeld_ = true;
-    }
-    if (hairActive_ && currentTool_ && currentTool_->getBoundingBox().containsPoint(at)) {
-        currentTool_->stopAllActions();
-        hairbrushHeld_ = true;
-    }
+    if (brush_.grab(at) && brushing_ == Brushing::Teeth) changeTexture(lips_, kLipsOpen);
     for (std::size_t i = 0; i < bagItems_.size(); ++i)
-        if (itemTappable_[i] && getChildRect(bag_, bagItems_[i]).containsPoint(at)) tapBagItem(static_cast<int>(i));
+        if (itemTappable_[i] && getChildRect(bag_, bagItems_[i]).containsPoint(at)) tapBagItem(i);
     return true;
 }
 
 void GamePlaySceneT3::onTouchMoved(Touch* touch, Event*) {
-    if ((toothbrushHeld_ && teethActive_) || (hairbrushHeld_ && hairActive_)) brushMove(touch->getLocation());
+    if (brush_.follow(touch->getLocation())) brushMove();
 }
 
 void GamePlaySceneT3::onTouchEnded(Touch*, Event*) {
-    if (toothbrushHeld_) {
+    if (!brush_.release()) return;
+    if (brushing_ == Brushing::Teeth) {
         foam_->setScale(0);
         changeTexture(lips_, kLipsClosed);
-        stopAllEffect();
-        scaleUpDown(currentTool_, kPulseTime, kPulseUp, kPulseDown);
-        toothbrushHeld_ = false;
     }
-    if (hairbrushHeld_) {
-        scaleUpDown(currentTool_, kPulseTime, kPulseUp, kPulseDown);
-        stopAllEffect();
-        hairbrushHeld_ = false;
-    }
+    stopAllEffect();
+    pulse(brush_.node());
 }
 
-bool GamePlaySceneT3::faceTouchedBy(Node* brush) {
-    return brush->getBoundingBox().intersectsRect(getChildRect(character_, face_));
-}
-
-void GamePlaySceneT3::brushMove(Vec2 at) {
-    currentTool_->setPosition(at);
-    const bool teeth = teethActive_;
-    if (faceTouchedBy(currentTool_) && strokes_ < kStrokesPerTask) {
-        ++strokes_;
-        const bool spray = strokes_ % kSprayEvery == 0;
-        if (teeth) {
-            foam_->setScale(spray ? 0.0f : 1.0f);
-        } else if (spray && hair_->getScale() < kHairLongest) {
-            hair_->setScale(hair_->getScale() + kHairGrowth);
-        }
-        if (spray) playEffect(kSpraySound, false);
-    } else if (strokes_ == kStrokesPerTask) {
-        if (teeth)
-            finishTeeth();
-        else
-            finishHair();
+void GamePlaySceneT3::brushMove() {
+    const bool onFace = brush_.node()->getBoundingBox().intersectsRect(getChildRect(character_, face_));
+    const bool teeth = brushing_ == Brushing::Teeth;
+    switch (strokes_.rub(onFace)) {
+        case StrokeCounter::Rub::Counted:
+            if (teeth) foam_->setScale(1.0f);
+            break;
+        case StrokeCounter::Rub::Milestone:
+            if (teeth)
+                foam_->setScale(0);
+            else if (hair_->getScale() < kHairLongest)
+                hair_->setScale(hair_->getScale() + kHairGrowth);
+            playEffect(kSpraySound, false);
+            break;
+        case StrokeCounter::Rub::Done:
+            finishBrushing();
+            break;
+        case StrokeCounter::Rub::Missed:
+            break;
     }
 }
 
-// Both brushing tasks end alike: the cue, the brush off the right edge, the count afresh.
-void GamePlaySceneT3::rewardAndSendBrushAway() {
+// Both brushing tasks end alike: the cue and the brush off the right edge;
+// a second later the next tool is armed.
+void GamePlaySceneT3::finishBrushing() {
+    brush_.finish();
     completionCue();
-    currentTool_->runAction(act::moveTo(1.25, {kBrushAwayX, currentTool_->getPosition().y}));
-    strokes_ = 0;
+    leaveRight(brush_.node());
+    if (brushing_ == Brushing::Teeth) {
+        foam_->setScale(0);
+        runOnLayer({act::wait(1.0), act::call([this] {
+                        changeTexture(lips_, kLipsClosed);
+                        arm(kHairbrushTool);
+                    })});
+    } else {
+        hair_->setScale(1.0f);
+        runOnLayer({act::wait(1.0), act::call([this] { arm(kBagTool); })});
+    }
 }
 
-void GamePlaySceneT3::finishTeeth() {
-    teethActive_ = toothbrushHeld_ = false;
-    rewardAndSendBrushAway();
-    foam_->setScale(0);
-    runOnLayer({act::wait(1.0), act::call([this] {
-                    changeTexture(lips_, kLipsClosed);
-                    arm(2);
-                })});
-}
-
-void GamePlaySceneT3::finishHair() {
-    hair_->setScale(1.0f);
-    hairActive_ = hairbrushHeld_ = false;
-    rewardAndSendBrushAway();
-    runOnLayer({act::wait(1.0), act::call([this] { arm(3); })});
-}
-
-void GamePlaySceneT3::tapBagItem(int index) {
-    const auto i = static_cast<std::size_t>(index);
+void GamePlaySceneT3::tapBagItem(std::size_t i) {
     Sprite* item = bagItems_[i];
     item->stopAllActions();
     itemTappable_[i] = false;
     item->runAction(act::bounceIn(act::moveTo(1.0, kBagItems[i].packedAt)));
+    auto packAway = [item] { item->runAction(act::scaleTo(0.25, kPackedScale)); };
     if (i + 1 < bagItems_.size()) {
-        runOnLayer({act::wait(1.0), act::call([this, item, i] {
-                        item->runAction(act::scaleTo(0.25, kPackedScale));
+        runOnLayer({act::wait(1.0), act::call([this, packAway, i] {
+                        packAway();
                         itemTappable_[i + 1] = true;
-                        scaleUpDown(bagItems_[i + 1], kPulseTime, kPulseUp, kPulseDown);
+                        pulse(bagItems_[i + 1]);
                     })});
         return;
     }
-    runOnLayer({act::wait(1.0), act::call([item] { item->runAction(act::scaleTo(0.25, kPackedScale)); }),
+    runOnLayer({act::wait(1.0), act::call(packAway),                 //
                 act::wait(1.0), act::call([this] { completionCue(); }),  // 2 s
                 act::wait(1.25), act::call([this] {                      // 3.25 s
-                    arm(4);
+                    arm(kHandbagTool);
                     bag_->runAction(act::bounceInOut(act::moveTo(1.0, kBag.at)));
                 })});
 }
-
-// --- arrows --------------------------------------------------------------
-
-Scene* GamePlaySceneT3::previousScene() { return GamePlaySceneSelection::createScene(); }
-Scene* GamePlaySceneT3::nextScene() { return GamePlayScene2::createScene(); }

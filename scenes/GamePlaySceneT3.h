@@ -4,12 +4,18 @@
 // One tool button at a time is armed; the five tasks always run in that order.
 #include <array>
 
+#include "toolkit/DraggedTool.h"
 #include "toolkit/LevelScene.h"
 #include "toolkit/SceneFactory.h"
 
+// Where the tool buttons stand, tool 1 first (design space), and the task
+// pad's boxes (the pad's own space).
+extern const std::array<engine::Vec2, 5> btnPositions_sT;
+extern const std::array<engine::Vec2, kTaskCount>& completionTickPositions_sT;
+
 class GamePlaySceneT3 : public LevelScene {
 public:
-    GamePlaySceneT3() : LevelScene(1) {}
+    GamePlaySceneT3();
     static GamePlaySceneT3* create() { return makeSceneLayer<GamePlaySceneT3>(); }
     static engine::Scene* createScene() { return makeScene<GamePlaySceneT3>(); }
     const char* typeName() const override { return "GamePlaySceneT3"; }
@@ -22,23 +28,20 @@ protected:
     void resetState() override;
     void buildContent() override;
     void onToolPressed(int tag, engine::MenuItemImage* button) override;
-    engine::Scene* previousScene() override;
-    engine::Scene* nextScene() override;
 
 private:
-    void bringToothbrush();
-    void bringHairbrush();
+    // The two brushing tasks: which one the brush in hand is doing.
+    enum class Brushing { None, Teeth, Hair };
+
+    void bringBrush(Brushing task);
     void bringBag();
     void giveHandbag();
     void hangStethoscope();
 
-    // One move of a held brush: place it, count a stroke or finish the task.
-    void brushMove(engine::Vec2 at);
-    void finishTeeth();
-    void finishHair();
-    void rewardAndSendBrushAway();
-    void tapBagItem(int index);
-    bool faceTouchedBy(engine::Node* brush);
+    // One move of the held brush: count a stroke or finish the task.
+    void brushMove();
+    void finishBrushing();
+    void tapBagItem(std::size_t index);
 
     engine::Sprite* character_ = nullptr;
     engine::Sprite* face_ = nullptr;
@@ -46,14 +49,15 @@ private:
     engine::Sprite* lips_ = nullptr;
     engine::Sprite* foam_ = nullptr;
     engine::Sprite* stethoscope_ = nullptr;
-    engine::Sprite* currentTool_ = nullptr;  // the toothbrush, then the hairbrush
     engine::Sprite* bag_ = nullptr;
     std::array<engine::Sprite*, 3> bagItems_{};
     engine::Sprite* handbag_ = nullptr;
     engine::Sprite* handbag2_ = nullptr;
 
-    int strokes_ = 0;
-    bool teethActive_ = false, hairActive_ = false;
-    bool toothbrushHeld_ = false, hairbrushHeld_ = false;
+    // The toothbrush during task 1, the hairbrush from task 2 on; ready
+    // while its task accepts strokes.
+    DraggedTool brush_;
+    Brushing brushing_ = Brushing::None;
+    StrokeCounter strokes_;
     std::array<bool, 3> itemTappable_{};
 };

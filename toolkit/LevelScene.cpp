@@ -1,29 +1,10 @@
 #include "toolkit/LevelScene.h"
 
-#include "engine/core/Director.h"
-#include "toolkit/Positions.h"
 #include "toolkit/SceneSwitch.h"
 
 using namespace engine;
 
 namespace {
-
-// The frame of each level, Level 1 first.
-const LevelFrameSpec kLevels[] = {
-    {"scene1/bg.png", "scene1/buttons/", 0, btnPositions_sT, completionTickPositions, false,
-     "scene1/startScreen/1.png", 11, StartCue::ArmFirstTool},
-    {"scene2/bg.png", "scene2/buttons/", 1, btnPositions_s2, completionTickPositions_s2, false,
-     "scene2/start screen/1.png", 11, StartCue::ArmFirstTool},
-    {"scene3/bg.png", "scene3/buttons/", 1, btnPositions_s3, completionTickPositions_s3, false,
-     "scene3/start screen/1.png", 11, StartCue::ArmFirstTool},
-    {"scene4/bg.png", "scene4/buttons/", 1, btnPositions_s4, completionTickPositions_s4, false,
-     "scene4/start screen/1.png", 15, StartCue::ArmFirstTool},
-    {"scene5/Bg.png", "scene5/buttons/", 1, btnPositions_s5, completionTickPositions_s5, false,
-     "scene5/start screen/1.png", 15, StartCue::ShakeFirstTool},
-    // Level 6 borrows the tool pictures of Level 4.
-    {"scene6/scene-bg.png", "scene4/buttons/", 1, btnPositions_s6, completionTickPositions_s6, true,
-     "scene6/start screen/1.png", 15, StartCue::LevelOwn},
-};
 
 // Where the frame's pieces stand (design space unless said otherwise).
 constexpr Vec2 kPrevArrowAt{565, 160};
@@ -42,6 +23,8 @@ constexpr int kToolBarZ = 10;
 constexpr Vec2 kStartScreenAway{354, 1284};
 constexpr Vec2 kStartScreenShown{354, 636};
 
+// Finished tools leave past the right edge.
+constexpr float kOffRightX = 800;
 // The pulse of an armed button: one throb every 0.6 s.
 constexpr float kPulseTime = 0.15f, kPulseUp = 1.25f, kPulseDown = 1.0f;
 // Level 5's first tool bobs instead of pulsing.
@@ -50,30 +33,20 @@ constexpr float kFirstToolShakeTime = 0.25f;
 
 }  // namespace
 
-const LevelFrameSpec& levelFrameSpec(int level) {
-    constexpr int count = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
-    return kLevels[(level < 1 ? 1 : level > count ? count : level) - 1];
-}
-
-LevelScene::LevelScene(int level) : spec_(levelFrameSpec(level)), level_(level) {}
+const std::array<Vec2, kTaskCount> completionTickPositions{
+    {{101, 260}, {101, 208}, {101, 165}, {101, 118}, {101, 74}}};
 
 bool LevelScene::init() {
     if (!Animations::init()) return false;
     resetState();
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    addTouchListener(true);
 
     addArrows();
     loadInterAd(this, arrowMenu_);
     addCompletionBurst();
 
-    auto* background = Sprite::create(spec_.background);
+    auto* background = Sprite::create(frame_.background);
     background->setPosition(kScreenCentre);
     addChild(background, 0);
 
@@ -123,7 +96,7 @@ void LevelScene::addTaskPad() {
     taskPad_->setPosition(kTaskPadAway);
     addChild(taskPad_, 0);
     for (int i = 0; i < kTaskCount; ++i) {
-        const Vec2 at = spec_.tickPositions[static_cast<std::size_t>(i)];
+        const Vec2 at = frame_.tickPositions[static_cast<std::size_t>(i)];
         boxes_[i] = Sprite::create(kTaskBoxPicture);
         boxes_[i]->setPosition(at);
         taskPad_->addChild(boxes_[i]);
@@ -135,16 +108,16 @@ void LevelScene::addTaskPad() {
 }
 
 void LevelScene::addToolBar() {
-    const int count = static_cast<int>(spec_.toolPositions.size());
+    const int count = static_cast<int>(frame_.toolPositions.size());
     tools_.clear();
     for (int i = 1; i <= count; ++i) {
         const std::string picture =
-            spec_.toolPrefix + std::to_string(spec_.firstToolPicture + i - 1) + ".png";
+            frame_.toolPrefix + std::to_string(frame_.firstToolPicture + i - 1) + ".png";
         auto* button = MenuItemImage::create(picture, picture, [this](Ref* sender) { buttonHandler(sender); });
         button->setTag(i);
         button->setEnabled(false);
-        button->setPosition(spec_.toolPositions[static_cast<std::size_t>(i - 1)]);
-        if (spec_.toolsHidden) button->setVisible(false);
+        button->setPosition(frame_.toolPositions[static_cast<std::size_t>(i - 1)]);
+        if (frame_.toolsHidden) button->setVisible(false);
         tools_.push_back(button);
     }
     toolBar_ = Menu::createWithArray(tools_);
@@ -153,9 +126,9 @@ void LevelScene::addToolBar() {
 }
 
 void LevelScene::addStartScreen() {
-    startScreen_ = Sprite::create(spec_.startScreen);
+    startScreen_ = Sprite::create(frame_.startScreen);
     startScreen_->setPosition(kStartScreenAway);
-    addChild(startScreen_, spec_.startScreenZ);
+    addChild(startScreen_, frame_.startScreenZ);
     runOnLayer({
         act::wait(0.25),
         act::call([this] { startScreen_->runAction(act::bounceInOut(act::moveTo(1.0, kStartScreenShown))); }),
@@ -167,7 +140,7 @@ void LevelScene::addStartScreen() {
 }
 
 void LevelScene::runStartCue() {
-    switch (spec_.startCue) {
+    switch (frame_.startCue) {
         case StartCue::ArmFirstTool:
             arm(1);
             break;
@@ -189,11 +162,17 @@ MenuItemImage* LevelScene::tool(int tag) const {
     return tag >= 1 && tag <= static_cast<int>(tools_.size()) ? tools_[static_cast<std::size_t>(tag - 1)] : nullptr;
 }
 
+void LevelScene::pulse(Node* node) { scaleUpDown(node, kPulseTime, kPulseUp, kPulseDown); }
+
 void LevelScene::arm(int tag) {
     MenuItemImage* button = tool(tag);
     if (!button) return;
     button->setEnabled(true);
-    scaleUpDown(button, kPulseTime, kPulseUp, kPulseDown);
+    pulse(button);
+}
+
+void LevelScene::leaveRight(Node* node, double seconds) {
+    node->runAction(act::moveTo(seconds, {kOffRightX, node->getPosition().y}));
 }
 
 void LevelScene::completionCue() {
@@ -230,12 +209,14 @@ void LevelScene::buttonHandler(Ref* sender) {
 
 void LevelScene::eventHandler(Ref* sender) {
     if (sender == prevArrow_)
-        moveToScene(*this, SceneMove{}, [this] { return previousScene(); });
+        moveToScene(*this, SceneMove{}, [this] { return frame_.chain(frame_.level - 1); });
     else if (sender == nextArrow_)
         leaveForward();
 }
 
-void LevelScene::leaveForward() { moveToScene(*this, SceneMove{}, [this] { return nextScene(); }); }
+void LevelScene::leaveForward() {
+    moveToScene(*this, SceneMove{}, [this] { return frame_.chain(frame_.level + 1); });
+}
 
 // Touches that no menu took end here; the level's own handlers decide what
 // they do, but the frame claims them all so that nothing below hears them.

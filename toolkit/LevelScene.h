@@ -4,9 +4,10 @@
 // the level's own content, the task pad with its boxes and hidden ticks, the
 // tool bar and the start screen with its opening sequence.
 //
-// A level derives from LevelScene, names its number (which picks its row of
-// the frame table in LevelScene.cpp) and fills in the hooks: its own state,
-// its own content, what each tool button does and where the arrows lead.
+// A level derives from LevelScene, hands it its frame values (a LevelFrame
+// at the top of the level's own file) and fills in the hooks: its own state,
+// its own content and what each tool button does. Where the arrows lead is
+// the chain of scenes, which the frame values name.
 #include <array>
 #include <span>
 #include <vector>
@@ -25,28 +26,35 @@ enum class StartCue {
     LevelOwn,        // the level's own levelStart()
 };
 
-// One row of the frame table: what differs from level to level.
-struct LevelFrameSpec {
+// Builds the scene at a place of the chain of scenes (the level map, the
+// levels by number, then the photo); null where there is none.
+using SceneAt = engine::Scene* (*)(int place);
+
+// What differs from level to level in the frame.
+struct LevelFrame {
+    int level;                                    // its place in the chain, 1 … 6
     const char* background;
-    const char* toolPrefix;          // tool i shows prefix + number + ".png"
-    int firstToolPicture;            // picture number of tool 1
+    const char* toolPrefix;                       // tool i shows prefix + number + ".png"
+    int firstToolPicture;                         // picture number of tool 1
     std::span<const engine::Vec2> toolPositions;  // tool 1 first; its size is the tool count
     std::span<const engine::Vec2> tickPositions;  // task-pad space, task 1 first
-    bool toolsHidden;                // Level 6 shows its tools later itself
+    bool toolsHidden;                             // Level 6 keeps its tools out of sight
     const char* startScreen;
     int startScreenZ;
     StartCue startCue;
+    SceneAt chain;                                // where the arrows lead
 };
-
-// The frame row of level 1 … 6.
-const LevelFrameSpec& levelFrameSpec(int level);
 
 inline constexpr int kTaskCount = 5;
 inline constexpr const char* kCompletionSound = "sounds/completion.mp3";
 
+// The task pad's five boxes, in its own space, task 1 (the top line) first.
+// Every level's own copy names these same points.
+extern const std::array<engine::Vec2, kTaskCount> completionTickPositions;
+
 class LevelScene : public loadAd {
 public:
-    explicit LevelScene(int level);
+    explicit LevelScene(const LevelFrame& frame) : frame_(frame) {}
 
     // The build step: the frame in its fixed order, the level's own content in the middle.
     bool init() override;
@@ -60,7 +68,8 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-    int level() const { return level_; }
+    int level() const { return frame_.level; }
+    const LevelFrame& frame() const { return frame_; }
 
 protected:
     // --- hooks for the level --------------------------------------------
@@ -75,14 +84,14 @@ protected:
     }
     // The start call-back of a level whose table row says LevelOwn.
     virtual void levelStart() {}
-    // The neighbours in the chain of scenes.
-    virtual engine::Scene* previousScene() = 0;
-    virtual engine::Scene* nextScene() = 0;
-    // The next arrow's move; Level 6 replaces it with its photo capture.
+    // The next arrow's move to the next scene of the chain; Level 6 takes
+    // its photo instead.
     virtual void leaveForward();
 
     // --- frame operations ------------------------------------------------
-    // Enables tool `tag` and starts its endless pulse.
+    // The endless pulse of whatever the child should touch next.
+    void pulse(engine::Node* node);
+    // Enables tool `tag` and starts its pulse.
     void arm(int tag);
     engine::MenuItemImage* tool(int tag) const;
     // The reward of every finished task: the completion sound and one burst.
@@ -91,10 +100,12 @@ protected:
     void padDown();
     void showTicks();
     void padUp();
+    // A finished tool leaves off the right edge, at its height.
+    void leaveRight(engine::Node* node, double seconds = 1.25);
     // Runs `steps` on the layer, so that leaving the scene cancels them.
     void runOnLayer(std::initializer_list<engine::FiniteTimeAction*> steps);
 
-    const LevelFrameSpec& spec_;
+    const LevelFrame& frame_;
     engine::MenuItemImage* prevArrow_ = nullptr;
     engine::MenuItemImage* nextArrow_ = nullptr;
     engine::Menu* arrowMenu_ = nullptr;
@@ -113,6 +124,4 @@ private:
     void addToolBar();
     void addStartScreen();
     void runStartCue();
-
-    int level_;
 };

@@ -8,7 +8,6 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Settings.h"
 #include "scenes/GamePlaySceneT3.h"
-#include "toolkit/Positions.h"
 
 using namespace engine;
 

@@ -98,7 +98,7 @@ class LevelFrameTableTest : public SceneCoverage {};
 
 TEST_F(LevelFrameTableTest, EveryRowNamesPicturesThePackHolds) {
     for (int level = 1; level <= 6; ++level) {
-        const LevelFrameSpec& row = levelFrameSpec(level);
+        const LevelFrame& row = frameOf(level);
         std::set<std::string> paths{row.background, row.startScreen};
         for (int i = 0; i < static_cast<int>(row.toolPositions.size()); ++i)
             paths.insert(row.toolPrefix + std::to_string(row.firstToolPicture + i) + ".png");
@@ -119,7 +119,7 @@ TEST_F(UnusedEntriesTest, AreReportedAndNoneBelongsToAFinishedScene) {
     std::set<std::string> named = pictures_;
     named.insert(sounds_.begin(), sounds_.end());
     for (int level = 1; level <= 6; ++level) {
-        const LevelFrameSpec& row = levelFrameSpec(level);
+        const LevelFrame& row = frameOf(level);
         for (int i = 0; i < static_cast<int>(row.toolPositions.size()); ++i)
             named.insert(row.toolPrefix + std::to_string(row.firstToolPicture + i) + ".png");
     }

@@ -7,27 +7,16 @@
 #include "engine/core/Director.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/Trace.h"
-#include "scenes/GamePlayScene2.h"
-#include "scenes/GamePlayScene3.h"
-#include "scenes/GamePlayScene4.h"
-#include "scenes/GamePlayScene5.h"
-#include "scenes/GamePlayScene6.h"
 #include "scenes/GamePlaySceneSelection.h"
 #include "scenes/GamePlaySceneT3.h"
 #include "scenes/MainMenu.h"
-#include "toolkit/LevelScene.h"
-#include "toolkit/Positions.h"
+#include "scenes/SceneOrder.h"
 
 using namespace engine;
 
 namespace {
 
-using SceneBuilder = Scene* (*)();
-constexpr SceneBuilder kLevels[] = {
-    &GamePlaySceneT3::createScene, &GamePlayScene2::createScene, &GamePlayScene3::createScene,
-    &GamePlayScene4::createScene,  &GamePlayScene5::createScene, &GamePlayScene6::createScene,
-};
-constexpr int kLevelCount = static_cast<int>(std::size(kLevels));
+constexpr int kLevelCount = kLastLevel;
 
 // The frame's arrows and the map's arrow, where a finger finds them.
 constexpr Vec2 kLevelPrevArrow{565, 160}, kLevelNextArrow{565, 50};
@@ -93,6 +82,20 @@ void SceneCoverage::show(Scene* (*build)()) {
     frames(1);
 }
 
+void SceneCoverage::showLevel(int level) {
+    Director::instance().reset();
+    Director::instance().runWithScene(sceneAt(level));
+    frames(1);
+}
+
+const LevelFrame& SceneCoverage::frameOf(int level) {
+    showLevel(level);
+    auto* layer = layerAs<LevelScene>();
+    EXPECT_NE(layer, nullptr) << "level " << level;
+    // Frame values are the level's own table, alive for the whole program.
+    return layer->frame();
+}
+
 // --- playing -----------------------------------------------------------------
 
 void SceneCoverage::playMainMenu() {
@@ -136,10 +139,10 @@ void SceneCoverage::playLevelFrame(int level) {
     ASSERT_GE(level, 1);
     ASSERT_LE(level, kLevelCount);
     for (Vec2 arrow : {kLevelPrevArrow, kLevelNextArrow}) {
-        show(kLevels[level - 1]);
+        showLevel(level);
         const std::string name = sceneName();
         wait(kStartScreenShown);
-        checkOnScreen(find(levelFrameSpec(level).startScreen), "start screen of level " + std::to_string(level));
+        checkOnScreen(find(layerAs<LevelScene>()->frame().startScreen), "start screen of level " + std::to_string(level));
         checkChildrenOnParents();
         answerAdvert();
         wait(kOpening);

@@ -10,6 +10,7 @@
 
 #include "GameDriver.h"
 #include "Pack.h"
+#include "toolkit/LevelScene.h"
 
 class SceneCoverage : public GameTest {
 public:
@@ -41,6 +42,10 @@ protected:
 
     // Starts the scene `build` makes afresh, as the only scene.
     static void show(engine::Scene* (*build)());
+    // Starts level 1 … 6 afresh, as the only scene.
+    static void showLevel(int level);
+    // The frame values of level 1 … 6, as a level built afresh holds them.
+    static const LevelFrame& frameOf(int level);
 
     // --- looking ---------------------------------------------------------
     // Records each visible child picture whose position is off its visible
