@@ -1,0 +1,10 @@
+# The look at Level 1's finale: five ticks on the pad, every tool button gone.
+string(REGEX MATCHALL "\"picture\": \"scene1/writing Pad/1.png\",[^}]*\"visible\": true" ticks "${tree}")
+list(LENGTH ticks shown)
+if(NOT shown EQUAL 5)
+  message(FATAL_ERROR "${NAME}: ${shown} ticks shown at the end, not five")
+endif()
+string(REGEX MATCHALL "\"picture\": \"scene1/buttons/[0-4].png\",[^}]*\"visible\": true" tools "${tree}")
+if(tools)
+  message(FATAL_ERROR "${NAME}: a tool button is still showing at the end")
+endif()
