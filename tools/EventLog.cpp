@@ -9,9 +9,51 @@ namespace runner {
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence starting at s[i], or 0 when
+// the bytes there are not one (a stray continuation byte, a sequence cut
+// short, an overlong form, an encoded surrogate, or beyond U+10FFFF).
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) lo = 0xA0;  // overlong
+        if (lead == 0xED) hi = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) lo = 0x90;  // overlong
+        if (lead == 0xF4) hi = 0x8F;  // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return n;
+}
+
+// A JSON string of the text. Whatever arrives (a host line may carry any
+// bytes) the log line stays valid JSON: control characters are escaped, and
+// each byte that is not part of well-formed UTF-8 becomes U+FFFD.
 void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
-    for (unsigned char ch : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        if (ch >= 0x80) {
+            if (const std::size_t n = utf8Length(s, i)) {
+                out.append(s, i, n);
+                i += n;
+            } else {
+                out += "\\ufffd";
+                ++i;
+            }
+            continue;
+        }
         switch (ch) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -27,6 +69,7 @@ void appendJsonString(std::string& out, const std::string& s) {
                     out += static_cast<char>(ch);
                 }
         }
+        ++i;
     }
     out += '"';
 }
