@@ -26,27 +26,44 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-    return "usage: clinic-day [options]\n"
+    return "usage: clinic-day [options]   (a value may also follow as --flag=value)\n"
            "  --headless          no window and no sound device (needs --script)\n"
            "  --size WxH          window or offscreen size in pixels (default 640x960)\n"
-           "  --resources DIR     the picture and sound pack\n"
-           "  --writable DIR      the app's writable folder (settings, photos)\n"
-           "  --script FILE       replay FILE; time moves only through it\n"
-           "  --events FILE       write the event log (JSON lines) to FILE\n"
+           "  --resources DIR     the picture and sound pack (default: the pack built or installed\n"
+           "                      beside the program)\n"
+           "  --writable DIR      the app's writable folder: settings, photos\n"
+           "                      (default $XDG_DATA_HOME/clinic-day, else ~/.local/share/clinic-day)\n"
+           "  --script FILE       replay FILE; time moves only through it (default: none, you play)\n"
+           "  --events FILE       write the event log (JSON lines) to FILE (default: none)\n"
            "  --host auto|manual  the desktop host answers adverts itself (auto) or waits for you\n"
+           "                      (default auto)\n"
            "  --seed N            seed of the engine's random source (default 1)\n"
-           "  --more-apps URL     the link the more-apps button opens\n"
-           "  --allow-open        let the host open links in the browser\n"
+           "  --more-apps URL     the link the more-apps button opens (default: the game's store page)\n"
+           "  --allow-open        let the host open links in the browser (default: printed only)\n"
            "  --gallery DIR       where the host saves photos\n"
+           "                      (default: \"Clinic Day\" in the desktop's pictures folder)\n"
+           "  --version           the program's name and version\n"
            "  --help              this text\n";
 }
+
+std::string versionLine() { return std::string("clinic-day ") + CLINIC_VERSION + "\n"; }
 
 std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, std::string& error) {
     RunnerOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        // Every flag but the switches takes the next word as its value.
+        // "--flag=value" is the same as "--flag value".
+        std::string flag = args[i];
+        std::optional<std::string> attached;
+        if (const auto eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            attached = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        // Every flag but the switches takes a value: attached, or the next word.
         auto value = [&](std::string& out) {
+            if (attached) {
+                out = *attached;
+                return true;
+            }
             if (i + 1 >= args.size()) {
                 error = flag + " needs a value";
                 return false;
@@ -54,8 +71,16 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             out = args[++i];
             return true;
         };
+        const bool isSwitch =
+            flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version";
+        if (isSwitch && attached) {
+            error = flag + " takes no value";
+            return std::nullopt;
+        }
         std::string v;
-        if (flag == "--headless") {
+        if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--headless") {
             o.headless = true;
         } else if (flag == "--allow-open") {
             o.allowOpen = true;
@@ -100,7 +125,7 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             return std::nullopt;
         }
     }
-    if (o.headless && o.script.empty() && !o.help) {
+    if (o.headless && o.script.empty() && !o.help && !o.version) {
         error = "--headless needs --script FILE (nothing would move the clock)";
         return std::nullopt;
     }

@@ -20,6 +20,7 @@ struct RunnerOptions {
     bool allowOpen = false;
     std::string galleryDir;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv (without the program name). On failure returns nullopt and
@@ -28,5 +29,7 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
 
 // The text `--help` prints.
 std::string usage();
+// The line `--version` prints.
+std::string versionLine();
 
 }  // namespace runner

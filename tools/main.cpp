@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
         std::fputs(runner::usage().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::fputs(runner::versionLine().c_str(), stdout);
+        return 0;
+    }
 
     if (opt.resources.empty()) opt.resources = defaultResources();
     std::error_code ec;

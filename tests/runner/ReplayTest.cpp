@@ -166,6 +166,11 @@ const BadRun kBadRuns[] = {
     {"setting_not_boolean", kScripted, "setting isSoundMute yes\n", "bad.script:1:"},
     {"host_without_text", kScripted, "host   \n", "bad.script:1:"},
     {"quit_with_argument", kScripted, "quit now\n", "bad.script:1:"},
+    // A value after "=" is read as the next word would be, and judged alike.
+    {"size_attached_not_WxH", {"--size=640"}, nullptr, "'640'"},
+    {"host_attached_empty", {"--host="}, nullptr, "''"},
+    {"switch_with_value", {"--headless=yes"}, nullptr, "--headless takes no value"},
+    {"unknown_flag_with_value", {"--fullscreen=1"}, nullptr, "--fullscreen"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runner, BadCommandLine, ::testing::ValuesIn(kBadRuns),
@@ -175,8 +180,28 @@ TEST(Runner, HelpNamesEveryFlagAndExitsCleanly) {
     const RunResult r = runClinicDay({"--help"}, scratch("help"));
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--size", "--resources", "--writable", "--script", "--events", "--host",
-                             "--seed", "--help"})
+                             "--seed", "--more-apps", "--allow-open", "--gallery", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(Runner, VersionNamesTheProgramAndExitsCleanly) {
+    const RunResult r = runClinicDay({"--version"}, scratch("version"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("clinic-day ", 0), 0u) << r.out;
+    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+}
+
+TEST(Runner, FlagsTakeTheirValueAfterAnEqualsSignToo) {
+    const ScratchDir dir = scratch("equals");
+    writeText(dir / "s.script", "wait 0.5\nshot small.png\n");
+    const RunResult r = runClinicDay({"--headless", "--size=320x480", "--resources=" + resourceDir(),
+                                      "--writable=" + (dir / "w").string(), "--script=s.script",
+                                      "--events=e.jsonl", "--seed=9"},
+                                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "e.jsonl"));
+    EXPECT_TRUE(fs::exists(dir / "small.png"));
+    EXPECT_TRUE(fs::is_directory(dir / "w"));
 }
 
 TEST(Runner, AShotOrTreeThatCannotBeWrittenFailsNamingTheLine) {
