@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-default}"
-scripts/deps.sh
+scripts/deps.sh test
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake --preset "$preset" -DCLINIC_WERROR="$werror" >/dev/null
+cmake --preset "$preset" -DCLINIC_WERROR="$werror" -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
