@@ -26,9 +26,6 @@
 #include "tools/RunnerOptions.h"
 #include "tools/Script.h"
 
-#ifndef CLINIC_RESOURCE_DIR
-#define CLINIC_RESOURCE_DIR ""
-#endif
 #ifndef CLINIC_INSTALLED_RESOURCE_DIR
 #define CLINIC_INSTALLED_RESOURCE_DIR ""
 #endif
@@ -46,20 +43,23 @@ int fail(int code, const std::string& message) {
 }
 
 // The pack beside an installed program (BIN/../share/clinic-day/resources),
-// wherever it was installed; else the build tree's; else the configured prefix's.
+// wherever it was installed; else the one a build made, found from the
+// program's own folder (so no path into a build tree is baked in); else the
+// configured prefix's.
 std::string defaultResources() {
     std::vector<std::string> candidates;
     if (char* base = SDL_GetBasePath()) {
-        candidates.push_back((fs::path(base) / ".." / "share" / "clinic-day" / "resources").lexically_normal().string());
+        const fs::path here(base);
         SDL_free(base);
+        candidates.push_back((here / ".." / "share" / "clinic-day" / "resources").lexically_normal().string());
+        candidates.push_back((here / CLINIC_BUILT_RESOURCES_FROM_PROGRAM).lexically_normal().string());
     }
-    candidates.push_back(CLINIC_RESOURCE_DIR);
     candidates.push_back(CLINIC_INSTALLED_RESOURCE_DIR);
     for (const std::string& dir : candidates) {
         std::error_code ec;
         if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
     }
-    return CLINIC_RESOURCE_DIR;
+    return candidates.front();
 }
 
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
