@@ -208,6 +208,9 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
+        // The desktop's window carries the game's name; the launch finds this
+        // view and keeps it (it would make one called "My Game" otherwise).
+        director.setView(View::create("Clinic Day"));
         AppDelegate app;
         app.applicationDidFinishLaunching();
         if (!opt.headless && (!window || !window->ok())) {
