@@ -77,6 +77,11 @@ void NDKHelper::RemoveSelectorsInGroup(const std::string& group) {
     std::erase_if(selectorList, [&](const NDKCallbackNode& n) { return n.getGroup() == group; });
 }
 
+void NDKHelper::RemoveSelectorsInGroupForTarget(const std::string& group, const Node* target) {
+    std::erase_if(selectorList,
+                  [&](const NDKCallbackNode& n) { return n.getGroup() == group && n.getTarget() == target; });
+}
+
 void NDKHelper::RemoveAtIndex(std::size_t index) {
     if (index >= selectorList.size()) return;
     if (index != selectorList.size() - 1) selectorList[index] = std::move(selectorList.back());

@@ -40,6 +40,10 @@ public:
     static void AddSelector(const std::string& group, const std::string& name, SEL_CallFuncND selector,
                             engine::Node* target);
     static void RemoveSelectorsInGroup(const std::string& group);
+    // Only the target's own entries of the group go; the rest keep their
+    // order, so the first registered selector of a name still answers.
+    static void RemoveSelectorsInGroupForTarget(const std::string& group, const engine::Node* target);
+    // Fills the hole with the last entry: quick, but the order changes.
     static void RemoveAtIndex(std::size_t index);
     static void HandleMessage(json_t* methodName, json_t* methodParams);
     // New JSON value (caller releases with json_decref), or null for "nothing".

@@ -115,13 +115,7 @@ public:
 
     ~FuzzScene() override {
         // A good registrant: its entries go with it.
-        auto& list = NDKHelper::selectorList;
-        for (std::size_t i = list.size(); i-- > 0;)
-            for (Node* mine : targets_)
-                if (list[i].getTarget() == mine) {
-                    NDKHelper::RemoveAtIndex(i);
-                    break;
-                }
+        for (Node* mine : targets_) NDKHelper::RemoveSelectorsInGroupForTarget(kGroup, mine);
     }
 
     bool init() override {
