@@ -24,32 +24,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Render.h"
 #include "engine/core/TextureCache.h"
+#include "engine/core/Transition.h"
 #include "engine/core/View.h"
 
 namespace engine {
-
-// Replaces one scene by another through black: the old scene darkens over
-// the first half, the new one brightens over the second.
-class TransitionFade : public Scene {
-public:
-    static TransitionFade* create(double duration, Scene* scene);
-    using Scene::init;
-    bool init(double duration, Scene* scene);
-    const char* typeName() const override { return "TransitionFade"; }
-    std::string displayName() const override;
-
-    Scene* inScene() const { return in_.get(); }
-    Scene* outScene() const { return out_.get(); }
-    double duration() const { return duration_; }
-    double elapsed() const { return elapsed_; }
-    // How black the screen is now, 0 … 1.
-    float blackness() const;
-
-private:
-    friend class Director;
-    RefPtr<Scene> in_, out_;
-    double duration_ = 0, elapsed_ = 0;
-};
 
 using CaptureCallback = std::function<void(bool succeeded, const std::string& file)>;
 
