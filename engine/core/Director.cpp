@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/FileUtils.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -18,8 +17,7 @@ Director& Director::instance() {
 }
 
 void Director::reset() {
-    finishPendingWrites();
-    captures_.clear();
+    capture_.reset();
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         queue_.clear();
@@ -46,7 +44,6 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     time_ = 0;
-    waitForCaptures_ = false;
     random_.reseed(1);
     actions_.setCurrentFrame(0);
 }
@@ -144,8 +141,7 @@ void Director::step(double dt) {
     ++frames_;
     time_ += dt;
     actions_.setCurrentFrame(frames_);
-    if (waitForCaptures_) finishPendingWrites();
-    else joinFinishedWrites();
+    capture_.startFrame();
     runQueuedWork();
     setNextScene();
 
@@ -177,64 +173,11 @@ DrawList Director::buildFrame() const {
 }
 
 void Director::render() {
-    if (!renderer_) {
-        for (auto& c : captures_) {
-            auto cb = c.callback;
-            auto file = c.file;
-            performInEngineThread([cb, file] {
-                Trace::emit("capture", {{"file", file}, {"ok", false}});
-                if (cb) cb(false, file);
-            });
-        }
-        captures_.clear();
-        return;
+    if (renderer_) {
+        const Size win = getWinSize();
+        renderer_->render(buildFrame(), win.width, win.height);
     }
-    const Size win = getWinSize();
-    renderer_->render(buildFrame(), win.width, win.height);
-    if (captures_.empty()) return;
-    std::vector<PendingCapture> captures;
-    captures.swap(captures_);
-    Image image;
-    const bool read = renderer_->readPixels(image);
-    for (auto& c : captures) {
-        auto report = [this, c](bool ok) {
-            performInEngineThread([c, ok] {
-                Trace::emit("capture", {{"file", c.file}, {"ok", ok}});
-                if (c.callback) c.callback(ok, c.file);
-            });
-        };
-        if (!read) {
-            report(false);
-            continue;
-        }
-        std::shared_ptr<RenderBackend> writer = renderer_;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        writers_.push_back({std::thread([writer, image, file = c.file, report, done] {
-                                report(writer->writePng(image, file));
-                                done->store(true);
-                            }),
-                            done});
-    }
-}
-
-void Director::captureScreen(CaptureCallback callback, const std::string& filename) {
-    std::string file = filename;
-    if (file.empty() || file.front() != '/') file = FileUtils::instance().writablePath() + file;
-    captures_.push_back({file, std::move(callback)});
-}
-
-void Director::finishPendingWrites() {
-    for (auto& w : writers_)
-        if (w.thread.joinable()) w.thread.join();
-    writers_.clear();
-}
-
-void Director::joinFinishedWrites() {
-    std::erase_if(writers_, [](Writer& w) {
-        if (!w.done->load()) return false;
-        w.thread.join();
-        return true;
-    });
+    capture_.takeDrawnFrame(renderer_);
 }
 
 }  // namespace engine
