@@ -1,10 +1,13 @@
 #include "bridge/NDKHelper.h"
 
+#include <jansson.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "bridge/HostNames.h"
+#include "bridge/NDKJson.h"
 #include "engine/core/Action.h"
 #include "engine/core/Trace.h"
 #include "engine/native/NativeCall.h"
@@ -77,16 +80,21 @@ void NDKHelper::RemoveSelectorsInGroup(const std::string& group) {
     std::erase_if(selectorList, [&](const NDKCallbackNode& n) { return n.getGroup() == group; });
 }
 
+void NDKHelper::RemoveSelectorsInGroupForTarget(const std::string& group, const Node* target) {
+    std::erase_if(selectorList,
+                  [&](const NDKCallbackNode& n) { return n.getGroup() == group && n.getTarget() == target; });
+}
+
 void NDKHelper::RemoveAtIndex(std::size_t index) {
     if (index >= selectorList.size()) return;
     if (index != selectorList.size() - 1) selectorList[index] = std::move(selectorList.back());
     selectorList.pop_back();
 }
 
-void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
+void NDKJson::HandleMessage(json_t* methodName, json_t* methodParams) {
     if (!methodName || !json_is_string(methodName)) return;
     const std::string name = stringValue(methodName);
-    for (const NDKCallbackNode& entry : selectorList) {
+    for (const NDKCallbackNode& entry : NDKHelper::selectorList) {
         if (entry.getName() != name) continue;
         Node* target = entry.getTarget();
         SEL_CallFuncND selector = entry.getSelector();
@@ -99,9 +107,9 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
     }
 }
 
-json_t* NDKHelper::GetJsonFromObject(Ref* object) { return toJson(object, 0); }
+json_t* NDKJson::GetJsonFromObject(Ref* object) { return toJson(object, 0); }
 
-Ref* NDKHelper::GetObjectFromJson(json_t* value) {
+Ref* NDKJson::GetObjectFromJson(json_t* value) {
     if (!value) return nullptr;
     switch (json_typeof(value)) {
         case JSON_OBJECT: {
@@ -139,7 +147,7 @@ void SendMessageWithParams(const std::string& methodName, Ref* methodParams) {
     JsonPtr message(json_object());
     json_object_set_new(message.get(), kMethodNameKey, jsonText(methodName));
     if (methodParams)
-        if (json_t* params = NDKHelper::GetJsonFromObject(methodParams))
+        if (json_t* params = NDKJson::GetJsonFromObject(methodParams))
             json_object_set_new(message.get(), kMethodParamsKey, params);
 
     // No host, no message: dropped without a word, as the host contract allows.
@@ -164,6 +172,6 @@ void HandleIncomingMessageText(const std::string& jsonText) {
         std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
         return;
     }
-    NDKHelper::HandleMessage(json_object_get(root.get(), kMethodNameKey),
-                             json_object_get(root.get(), kMethodParamsKey));
+    NDKJson::HandleMessage(json_object_get(root.get(), kMethodNameKey),
+                           json_object_get(root.get(), kMethodParamsKey));
 }

@@ -8,11 +8,12 @@
 // In: the host calls the native entry with text of the same shape; the first
 // registered selector with that name runs on its target, as an action, on
 // the engine's thread.
+//
+// This is what the game includes; the JSON side of the bridge is in
+// bridge/NDKJson.h, so a scene that only sends a message never sees Jansson.
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <jansson.h>
 
 #include "engine/core/Node.h"
 #include "engine/core/Values.h"
@@ -40,12 +41,11 @@ public:
     static void AddSelector(const std::string& group, const std::string& name, SEL_CallFuncND selector,
                             engine::Node* target);
     static void RemoveSelectorsInGroup(const std::string& group);
+    // Only the target's own entries of the group go; the rest keep their
+    // order, so the first registered selector of a name still answers.
+    static void RemoveSelectorsInGroupForTarget(const std::string& group, const engine::Node* target);
+    // Fills the hole with the last entry: quick, but the order changes.
     static void RemoveAtIndex(std::size_t index);
-    static void HandleMessage(json_t* methodName, json_t* methodParams);
-    // New JSON value (caller releases with json_decref), or null for "nothing".
-    static json_t* GetJsonFromObject(engine::Ref* object);
-    // New autoreleased engine object, or null.
-    static engine::Ref* GetObjectFromJson(json_t* value);
 
     static std::vector<NDKCallbackNode> selectorList;
 };

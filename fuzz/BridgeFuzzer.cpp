@@ -27,6 +27,7 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
+#include "bridge/NDKJson.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -115,13 +116,7 @@ public:
 
     ~FuzzScene() override {
         // A good registrant: its entries go with it.
-        auto& list = NDKHelper::selectorList;
-        for (std::size_t i = list.size(); i-- > 0;)
-            for (Node* mine : targets_)
-                if (list[i].getTarget() == mine) {
-                    NDKHelper::RemoveAtIndex(i);
-                    break;
-                }
+        for (Node* mine : targets_) NDKHelper::RemoveSelectorsInGroupForTarget(kGroup, mine);
     }
 
     bool init() override {
@@ -134,8 +129,8 @@ public:
         add("echo", [](Ref* params) {
             // The parameters once more through both conversions: what came
             // from JSON must go back to JSON and return unchanged.
-            JsonPtr once(NDKHelper::GetJsonFromObject(params));
-            JsonPtr twice(NDKHelper::GetJsonFromObject(NDKHelper::GetObjectFromJson(once.get())));
+            JsonPtr once(NDKJson::GetJsonFromObject(params));
+            JsonPtr twice(NDKJson::GetJsonFromObject(NDKJson::GetObjectFromJson(once.get())));
             require(!once == !twice && (!once || json_equal(once.get(), twice.get())),
                     "converting parameters back and forth changes nothing");
             echoExpected = std::move(once);

@@ -14,10 +14,7 @@ constexpr const char* kAdAnswer = "returnFromAD";
 // one: the next scene is built (and registers its own) before the old scene
 // is released, so clearing the whole group here would orphan the new overlay.
 void removeAnswerSelectorFor(const Node* target) {
-    if (!target) return;
-    auto& list = NDKHelper::selectorList;
-    for (std::size_t i = list.size(); i-- > 0;)
-        if (list[i].getGroup() == kAdGroup && list[i].getTarget() == target) NDKHelper::RemoveAtIndex(i);
+    if (target) NDKHelper::RemoveSelectorsInGroupForTarget(kAdGroup, target);
 }
 }  // namespace
 

@@ -8,14 +8,12 @@
 //   6. release of the frame's temporary objects.
 // The window runner steps with real time; tests and scripts in exact 1/60 s
 // frames. Nothing in the engine reads the wall clock.
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/ActionManager.h"
@@ -23,35 +21,12 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Render.h"
+#include "engine/core/ScreenCapture.h"
 #include "engine/core/TextureCache.h"
+#include "engine/core/Transition.h"
 #include "engine/core/View.h"
 
 namespace engine {
-
-// Replaces one scene by another through black: the old scene darkens over
-// the first half, the new one brightens over the second.
-class TransitionFade : public Scene {
-public:
-    static TransitionFade* create(double duration, Scene* scene);
-    using Scene::init;
-    bool init(double duration, Scene* scene);
-    const char* typeName() const override { return "TransitionFade"; }
-    std::string displayName() const override;
-
-    Scene* inScene() const { return in_.get(); }
-    Scene* outScene() const { return out_.get(); }
-    double duration() const { return duration_; }
-    double elapsed() const { return elapsed_; }
-    // How black the screen is now, 0 … 1.
-    float blackness() const;
-
-private:
-    friend class Director;
-    RefPtr<Scene> in_, out_;
-    double duration_ = 0, elapsed_ = 0;
-};
-
-using CaptureCallback = std::function<void(bool succeeded, const std::string& file)>;
 
 class Director {
 public:
@@ -104,11 +79,13 @@ public:
     // Writes the next frame drawn into a PNG (a bare name goes to the
     // writable folder). The file is written away from this thread; the
     // call-back comes back on it, once the file is complete.
-    void captureScreen(CaptureCallback callback, const std::string& filename);
+    void captureScreen(CaptureCallback callback, const std::string& filename) {
+        capture_.request(std::move(callback), filename);
+    }
     // With this on (scripts, tests), a frame waits for the captures begun in
     // the frame before, so results arrive on the same frame every run.
-    void setWaitForCaptures(bool wait) { waitForCaptures_ = wait; }
-    void finishPendingWrites();
+    void setWaitForCaptures(bool wait) { capture_.setWaitForWrites(wait); }
+    void finishPendingWrites() { capture_.finishWrites(); }
 
     // Safe from any thread: runs on the engine's thread at the next frame.
     void performInEngineThread(std::function<void()> work);
@@ -122,7 +99,6 @@ private:
     void finishTransition();
     void runQueuedWork();
     void render();
-    void joinFinishedWrites();
 
     RefPtr<View> view_;
     float contentScale_ = 1;
@@ -146,22 +122,11 @@ private:
     std::vector<QueuedTouch> touches_;
 
     std::shared_ptr<RenderBackend> renderer_;
-    struct PendingCapture {
-        std::string file;
-        CaptureCallback callback;
-    };
-    std::vector<PendingCapture> captures_;
-    // A capture's file is written on a thread of its own; finished writers are
-    // joined at the next frame, the rest when the engine resets.
-    struct Writer {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<Writer> writers_;
-    bool waitForCaptures_ = false;
 
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
+    // Its results come back through the queue above.
+    ScreenCapture capture_{[this](std::function<void()> work) { performInEngineThread(std::move(work)); }};
 };
 
 }  // namespace engine

@@ -78,7 +78,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location, Node* root)
     }
     const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (ends) touchActive_ = false;
-    if (!enabled_ || !root) return;
+    if (!root) return;
 
     // Order of asking: reverse drawing order of the listeners' nodes.
     std::unordered_map<const Node*, int> rank;

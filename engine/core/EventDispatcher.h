@@ -69,10 +69,6 @@ public:
     // Listeners still registered.
     std::size_t listenerCount() const;
 
-    // Off while a scene fades into another: no touch reaches either.
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
-
     // Delivers one touch event, in design space, to the listeners of the
     // nodes under `root` (the running scene).
     void dispatchTouch(TouchPhase phase, Vec2 location, Node* root);
@@ -81,7 +77,6 @@ private:
     void purge();
     std::vector<RefPtr<EventListenerTouchOneByOne>> listeners_;
     int dispatching_ = 0;
-    bool enabled_ = true;
     bool touchActive_ = false;
     Touch touch_;
     int nextTouchId_ = 0;

@@ -188,6 +188,29 @@ TEST_F(SelectorTest, removing_by_group_keeps_the_others_and_a_missing_group_chan
     EXPECT_EQ(names(), std::vector<std::string>{"two"});
 }
 
+TEST_F(SelectorTest, removing_one_targets_entries_of_a_group_keeps_the_order_so_the_first_still_answers) {
+    NDKHelper::AddSelector("g", "bye", noting("leaving"), nodes_[1]);
+    NDKHelper::AddSelector("g", "hello", noting("first"), nodes_[0]);
+    NDKHelper::AddSelector("other", "hello", noting("other group"), nodes_[1]);
+    NDKHelper::AddSelector("g", "hello", noting("last"), nodes_[2]);
+    // Filling the hole with the last entry would put "last" in front.
+    NDKHelper::RemoveSelectorsInGroupForTarget("g", nodes_[1]);
+    ASSERT_EQ(names(), (std::vector<std::string>{"hello", "hello", "hello"}));
+    EXPECT_EQ(NDKHelper::selectorList[0].getTarget(), nodes_[0]);
+    EXPECT_EQ(NDKHelper::selectorList[1].getGroup(), "other");
+    EXPECT_EQ(NDKHelper::selectorList[2].getTarget(), nodes_[2]);
+
+    HandleIncomingMessageText(R"({"calling_method_name":"hello"})");
+    frames(1);
+    EXPECT_EQ(calls_, std::vector<std::string>{"first"});
+
+    NDKHelper::RemoveSelectorsInGroupForTarget("g", nodes_[0]);
+    NDKHelper::RemoveSelectorsInGroupForTarget("nobody", nodes_[2]);
+    HandleIncomingMessageText(R"({"calling_method_name":"hello"})");
+    frames(1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"first", "other group"}));
+}
+
 TEST_F(SelectorTest, removing_at_an_index_moves_the_last_entry_into_the_hole) {
     for (const char* n : {"a", "b", "c", "d"}) NDKHelper::AddSelector("g", n, noting(n), nodes_[0]);
     NDKHelper::RemoveAtIndex(1);

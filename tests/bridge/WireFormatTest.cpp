@@ -2,6 +2,7 @@
 #include <jansson.h>
 
 #include "BridgeFixture.h"
+#include "bridge/NDKJson.h"
 #include "engine/core/Node.h"
 #include "engine/core/Values.h"
 
@@ -91,7 +92,7 @@ TEST_P(ConvertTest, incoming_value_becomes_this_text) {
     json_error_t error;
     json_t* value = json_loads(GetParam().json, JSON_DECODE_ANY, &error);
     ASSERT_NE(value, nullptr) << GetParam().json;
-    Ref* object = NDKHelper::GetObjectFromJson(value);
+    Ref* object = NDKJson::GetObjectFromJson(value);
     json_decref(value);
     if (!GetParam().text) {
         EXPECT_EQ(object, nullptr);
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BridgeTest, an_object_keeps_its_members_and_leaves_nulls_out) {
     json_t* value = json_loads(R"({"a":1,"b":true,"c":2.5,"d":null,"e":[1,null,"x"]})", 0, nullptr);
-    auto* d = dynamic_cast<Dictionary*>(NDKHelper::GetObjectFromJson(value));
+    auto* d = dynamic_cast<Dictionary*>(NDKJson::GetObjectFromJson(value));
     json_decref(value);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->textFor("a"), "1");
