@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"lone_surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
                       TextCase{"past_last_code_point", "\xF4\x90\x80\x80",
                                kReplacement + kReplacement + kReplacement + kReplacement}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 // Through the program itself: a host line of bad bytes, then the log read
 // line by line as any JSON reader would.
