@@ -2,7 +2,17 @@
 
 #include "engine/core/Settings.h"
 
+namespace {
+std::string& lastTune() {
+    static std::string tune;
+    return tune;
+}
+}  // namespace
+
+const std::string& Music::requestedTune() { return lastTune(); }
+
 void Music::playbackGroundMusic(const std::string& path) {
+    lastTune() = path;
     if (engine::Settings::instance().getBool(kMusicMuteKey, false)) return;
     engine::Audio::playBackgroundMusic(path, true);
 }

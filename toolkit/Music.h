@@ -18,4 +18,8 @@ public:
     engine::EffectId playEffect(const std::string& path, bool loop = false);
     // Stops every playing effect, muted or not.
     void stopAllEffect();
+
+    // The tune the game last asked for, muted or not ("" before any): what a
+    // switch that turns the music back on starts again.
+    static const std::string& requestedTune();
 };

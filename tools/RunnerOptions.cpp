@@ -42,6 +42,8 @@ std::string usage() {
            "  --allow-open        let the host open links in the browser (default: printed only)\n"
            "  --gallery DIR       where the host saves photos\n"
            "                      (default: \"Clinic Day\" in the desktop's pictures folder)\n"
+           "  --mute-music        start with the music off; the choice is kept (M in the window flips it)\n"
+           "  --mute-effects      start with the sound effects off; kept too (S in the window flips it)\n"
            "  --version           the program's name and version\n"
            "  --help              this text\n";
 }
@@ -72,7 +74,8 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             return true;
         };
         const bool isSwitch =
-            flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version";
+            flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version" ||
+            flag == "--mute-music" || flag == "--mute-effects";
         if (isSwitch && attached) {
             error = flag + " takes no value";
             return std::nullopt;
@@ -80,6 +83,10 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
         std::string v;
         if (flag == "--version") {
             o.version = true;
+        } else if (flag == "--mute-music") {
+            o.muteMusic = true;
+        } else if (flag == "--mute-effects") {
+            o.muteEffects = true;
         } else if (flag == "--headless") {
             o.headless = true;
         } else if (flag == "--allow-open") {

@@ -21,6 +21,8 @@ struct RunnerOptions {
     std::string galleryDir;
     bool help = false;
     bool version = false;
+    bool muteMusic = false;    // start with the music off (and keep it so)
+    bool muteEffects = false;  // start with the sound effects off
 };
 
 // Parses argv (without the program name). On failure returns nullopt and

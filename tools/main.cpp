@@ -23,6 +23,7 @@
 #include "host/DesktopHost.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
+#include "tools/ParentSwitches.h"
 #include "tools/RunnerOptions.h"
 #include "tools/Script.h"
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     FileUtils::instance().setSearchPaths({opt.resources});
     FileUtils::instance().setWritablePath(opt.writable);
     Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
+    runner::muteAtStart(opt.muteMusic, opt.muteEffects);
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
     Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
@@ -197,6 +199,10 @@ int main(int argc, char** argv) {
     });
     sdl::SdlEventPump pump([&](int w, int h) { renderer->setOutputSize(w, h); },
                            scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
+    pump.setKeyHandler([](SDL_Keycode key) {
+        const std::string said = runner::parentSwitch(key);
+        if (!said.empty()) std::printf("clinic-day: %s\n", said.c_str());
+    });
 
     DesktopHostOptions host;
     host.manualAds = opt.manualAds;

@@ -89,6 +89,9 @@ bool SdlEventPump::handle(const SDL_Event& e) {
             }
             break;
         }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && onKey_) onKey_(e.key.keysym.sym);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
                 minimised_ = true;

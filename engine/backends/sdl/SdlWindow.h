@@ -55,11 +55,14 @@ public:
     // Handles every pending event; false when the user asked to quit.
     bool pumpAll();
     bool minimised() const { return minimised_; }
+    // Told each key pressed while playing (held keys do not repeat).
+    void setKeyHandler(std::function<void(SDL_Keycode)> onKey) { onKey_ = std::move(onKey); }
 
 private:
     void touch(int phase, Vec2 pixel);
 
     std::function<void(int, int)> onResize_;
+    std::function<void(SDL_Keycode)> onKey_;
     Mode mode_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

@@ -1,0 +1,55 @@
+// The grown-up's switches of the desktop window, pressed while the main menu
+// plays: M silences the music at once and brings the same tune back, S
+// silences the effects; each flip lands in the settings store under the key
+// the game reads, so it lasts to the next start.
+#include "MenuFixture.h"
+#include "engine/core/Settings.h"
+#include "scenes/MainMenu.h"
+#include "tools/ParentSwitches.h"
+
+using namespace engine;
+
+class ParentSwitchesTest : public MenuTest {};
+
+TEST_F(ParentSwitchesTest, MTurnsTheMusicOffAtOnceAndBackOnWithTheSameTune) {
+    Director::instance().runWithScene(MainMenu::createScene());
+    frames(1);
+    ASSERT_TRUE(audio_->isBackgroundMusicPlaying());
+
+    EXPECT_NE(runner::parentSwitch(SDLK_m), "");
+    EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff"));
+    EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+
+    EXPECT_NE(runner::parentSwitch(SDLK_m), "");
+    EXPECT_FALSE(Settings::instance().getBool("isMuteOnOff"));
+    EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+    ASSERT_EQ(audio_->music().size(), 2u);
+    EXPECT_EQ(audio_->music()[1], audio_->music()[0]);
+}
+
+TEST_F(ParentSwitchesTest, STurnsTheEffectsOffAndTheGameHearsIt) {
+    Director::instance().runWithScene(MainMenu::createScene());
+    frames(1);
+    const auto stopsBefore = audio_->stopAllCount();
+    EXPECT_NE(runner::parentSwitch(SDLK_s), "");
+    EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
+    EXPECT_EQ(audio_->stopAllCount(), stopsBefore + 1);
+
+    // Muted: the play button's click is not heard.
+    forgetSounds();
+    tap({116, 562});
+    EXPECT_EQ(heard("sounds/Selection.mp3"), 0);
+
+    EXPECT_NE(runner::parentSwitch(SDLK_s), "");
+    EXPECT_FALSE(Settings::instance().getBool("isSoundMute"));
+}
+
+TEST_F(ParentSwitchesTest, OtherKeysAndTheStartFlagsLeaveUnaskedKeysAlone) {
+    EXPECT_EQ(runner::parentSwitch(SDLK_q), "");
+    runner::muteAtStart(false, true);
+    EXPECT_FALSE(Settings::instance().getBool("isMuteOnOff"));
+    EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
+    runner::muteAtStart(true, false);
+    EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff"));
+    EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A grown-up's switches for the desktop window: M turns the music off and on,
+// S the sound effects. Each flip is written to the settings store under the
+// keys the game itself reads, so the choice lasts to the next time.
+#include <SDL.h>
+
+#include <string>
+
+namespace runner {
+
+// Sets the mute keys as the start-up flags ask (only those given).
+void muteAtStart(bool music, bool effects);
+
+// Handles a key pressed in the window; returns the line to tell the player,
+// or "" when the key is not one of ours.
+std::string parentSwitch(SDL_Keycode key);
+
+}  // namespace runner
