@@ -1,6 +1,8 @@
 #include "engine/core/Settings.h"
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Trace.h"
@@ -43,30 +45,63 @@ Settings& Settings::instance() {
 }
 
 void Settings::open(const std::string& file) {
+    namespace fs = std::filesystem;
     file_ = file;
     values_.clear();
-    auto bytes = FileUtils::readFile(file);
-    if (!bytes) return;
-    std::istringstream in(*bytes);
-    std::string line;
-    std::map<std::string, std::string> parsed;
-    if (!std::getline(in, line) || line != kHeader) {
-        logOnce("settings:" + file, "settings: " + file + " is not a settings file; using defaults");
+    writable_ = true;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) return;  // a first start: every key at its default
+    // A FIFO or a device would block or feed us for ever; a folder is no store.
+    if (!fs::is_regular_file(status)) {
+        writable_ = false;
+        logOnce("settings:" + file, "settings: " + file + " is not a file; using defaults, and leaving it alone");
         return;
     }
-    while (std::getline(in, line)) {
+    auto bytes = FileUtils::readFile(file);
+    if (!bytes) {
+        writable_ = false;
+        logOnce("settings:" + file, "settings: cannot read " + file + "; using defaults, and leaving it alone");
+        return;
+    }
+    std::istringstream in(*bytes);
+    std::string line;
+    // Lines may end in CRLF when the file has been through another system's editor.
+    auto next = [&] {
+        if (!std::getline(in, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    if (!next() || line != kHeader) {
+        if (bytes->empty()) return;
+        setAside("is not a settings file; using defaults");
+        return;
+    }
+    int damaged = 0;
+    while (next()) {
+        if (line.empty()) continue;
         auto tab = line.find('\t');
         auto key = tab == std::string::npos ? std::nullopt : unescape(line.substr(0, tab));
         auto value = tab == std::string::npos ? std::nullopt : unescape(line.substr(tab + 1));
         if (!key || !value || value->size() < 2 || (*value)[1] != ':' ||
             ((*value)[0] != 'b' && (*value)[0] != 's') ||
             ((*value)[0] == 'b' && *value != "b:true" && *value != "b:false")) {
-            logOnce("settings:" + file, "settings: " + file + " is damaged; using defaults");
-            return;
+            ++damaged;
+            continue;
         }
-        parsed[*key] = *value;
+        values_[*key] = *value;
     }
-    values_ = std::move(parsed);
+    if (damaged > 0)
+        setAside("has " + std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines") +
+                 ", skipped; the rest is kept");
+}
+
+void Settings::setAside(const std::string& why) const {
+    const std::string copy = file_ + ".damaged";
+    const auto bytes = FileUtils::readFile(file_);
+    const bool kept = bytes && FileUtils::writeFileAtomically(copy, *bytes);
+    logOnce("settings:" + file_, "settings: " + file_ + " " + why + (kept ? " (the file as found is in " + copy + ")"
+                                                                           : " (it could not be copied aside)"));
 }
 
 bool Settings::getBool(const std::string& key, bool fallback) const {
@@ -97,7 +132,7 @@ void Settings::clear() {
 }
 
 void Settings::save() const {
-    if (file_.empty()) return;
+    if (file_.empty() || !writable_) return;
     std::string out = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values_) out += escape(key) + "\t" + escape(value) + "\n";
     if (!FileUtils::writeFileAtomically(file_, out))

@@ -1,0 +1,115 @@
+// The settings store when its file is not what it wrote: whatever is found,
+// the game starts (on defaults where it must), says so once, and never
+// destroys what a player set.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "EngineFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct StoreCase {
+    const char* name;
+    std::string content;
+    bool musicMuted, effectsMuted;  // what the game then reads
+    const char* logSays;            // part of the one log line, "" for none
+    bool copiedAside;               // the file as found is kept in .damaged
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kHead = "clinic-day settings 1\n";
+
+class SettingsFile : public EngineTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(SettingsFile, ReadsWhatItCanSaysSoOnceAndKeepsTheOriginal) {
+    const StoreCase& c = GetParam();
+    const fs::path file = root_ / "w" / "settings.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << c.content;
+
+    Settings::instance().open(file.string());
+    EXPECT_EQ(Settings::instance().getBool("isMuteOnOff"), c.musicMuted);
+    EXPECT_EQ(Settings::instance().getBool("isSoundMute"), c.effectsMuted);
+    int said = 0;
+    for (const auto& line : logLines_) said += line.rfind("settings: ", 0) == 0;
+    if (*c.logSays) {
+        ASSERT_EQ(said, 1);
+        EXPECT_NE(logLines_.back().find(c.logSays), std::string::npos) << logLines_.back();
+    } else {
+        EXPECT_EQ(said, 0);
+    }
+    EXPECT_EQ(fs::exists(file.string() + ".damaged"), c.copiedAside);
+    if (c.copiedAside) {
+        EXPECT_EQ(slurp(file.string() + ".damaged"), c.content);
+    }
+
+    // The next write is a whole, clean store holding what was read and the new key.
+    Settings::instance().setBool("another", true);
+    Settings::instance().open(file.string());
+    EXPECT_EQ(Settings::instance().getBool("isMuteOnOff"), c.musicMuted);
+    EXPECT_EQ(Settings::instance().getBool("isSoundMute"), c.effectsMuted);
+    EXPECT_TRUE(Settings::instance().getBool("another"));
+    EXPECT_EQ(slurp(file).rfind(kHead, 0), 0u);
+    if (c.copiedAside) {
+        EXPECT_EQ(slurp(file.string() + ".damaged"), c.content) << "the copy is never overwritten";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SettingsFile,
+    ::testing::Values(
+        StoreCase{"clean", kHead + "isMuteOnOff\tb:true\nisSoundMute\tb:false\n", true, false, "", false},
+        StoreCase{"crlf_line_ends", "clinic-day settings 1\r\nisMuteOnOff\tb:true\r\nisSoundMute\tb:true\r\n", true,
+                  true, "", false},
+        StoreCase{"one_bad_line_among_good", kHead + "isMuteOnOff\tb:true\nkey\tb:maybe\nisSoundMute\tb:true\n", true,
+                  true, "1 damaged line", true},
+        StoreCase{"line_without_tab", kHead + "isSoundMute\tb:true\nnotab\n", false, true, "1 damaged line", true},
+        StoreCase{"bad_escape", kHead + "isMuteOnOff\tb:true\nk\\q\ts:x\n", true, false, "1 damaged line", true},
+        StoreCase{"not_a_store", "garbage\nisMuteOnOff\tb:true\n", false, false, "not a settings file", true},
+        StoreCase{"truncated_header", "clinic-day sett", false, false, "not a settings file", true},
+        StoreCase{"empty_file", "", false, false, "", false},
+        StoreCase{"blank_lines", kHead + "\nisSoundMute\tb:true\n\n", false, true, "", false}),
+    [](const ::testing::TestParamInfo<StoreCase>& row) { return std::string(row.param.name); });
+
+TEST_F(EngineTest, AFifoInTheStoresPlaceNeitherBlocksTheStartNorIsReplaced) {
+    const fs::path file = root_ / "w" / "settings.txt";
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    Settings::instance().open(file.string());  // returns: no reader waits on the FIFO
+    EXPECT_FALSE(Settings::instance().getBool("isSoundMute"));
+    Settings::instance().setBool("isSoundMute", true);
+    EXPECT_TRUE(Settings::instance().getBool("isSoundMute")) << "kept for this run";
+    EXPECT_TRUE(fs::is_fifo(file)) << "left as it was";
+    ASSERT_EQ(logLines_.size(), 1u);
+    EXPECT_NE(logLines_[0].find("is not a file"), std::string::npos) << logLines_[0];
+}
+
+TEST_F(EngineTest, AnUnreadableStoreIsLeftAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const fs::path file = root_ / "w" / "settings.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << kHead << "isSoundMute\tb:true\n";
+    fs::permissions(file, fs::perms::none);
+    Settings::instance().open(file.string());
+    Settings::instance().setBool("isMuteOnOff", true);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(slurp(file), kHead + "isSoundMute\tb:true\n");
+    ASSERT_EQ(logLines_.size(), 1u);
+    EXPECT_NE(logLines_[0].find("cannot read"), std::string::npos) << logLines_[0];
+}
+
+}  // namespace
