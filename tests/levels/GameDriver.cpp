@@ -41,36 +41,12 @@ void GameTest::TearDown() {
     scratch_.reset();
 }
 
-void GameTest::down(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Began, at);
-    frames(1);
-}
-
-void GameTest::move(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Moved, at);
-    frames(1);
-}
-
-void GameTest::up(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Ended, at);
-    frames(1);
-}
-
-void GameTest::cancel(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Cancelled, at);
-    frames(1);
-}
-
-void GameTest::tap(Vec2 at) {
-    down(at);
-    up(at);
-}
-
-void GameTest::drag(Vec2 from, Vec2 to, int steps) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    up(to);
-}
+void GameTest::down(Vec2 at) { finger_.down(at); }
+void GameTest::move(Vec2 at) { finger_.move(at); }
+void GameTest::up(Vec2 at) { finger_.up(at); }
+void GameTest::cancel(Vec2 at) { finger_.cancel(at); }
+void GameTest::tap(Vec2 at) { finger_.tap(at); }
+void GameTest::drag(Vec2 from, Vec2 to, int steps) { finger_.drag(from, to, steps); }
 
 bool GameTest::waitUntil(const std::function<bool()>& done, double limit) {
     const auto framesLeft = headless::Clock::framesFor(limit);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
@@ -76,4 +77,7 @@ protected:
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<Sound> sounds_;
     std::vector<std::string> scenes_;  // every scene handed to the engine, in order
+
+private:
+    engine::headless::Finger finger_{engine::Director::instance()};
 };
