@@ -3,29 +3,16 @@
 #include <cmath>
 
 #include "bridge/NDKHelper.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
 
 using namespace engine;
 
 void GameTest::SetUp() {
-    namespace fs = std::filesystem;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    scratch_ = std::make_unique<ScratchDir>("game-" + name);
-    root_ = scratch_->path();
-
-    Director::instance().reset();
-    resetLogOnce();
-    FileUtils::instance().setSearchPaths({CLINIC_RESOURCE_DIR});
-    FileUtils::instance().setWritablePath((root_ / "w").string());
-    Settings::instance().open((root_ / "w" / "settings.txt").string());
-    audio_ = std::make_shared<headless::RecordingAudio>();
-    Audio::setBackend(audio_);
-    Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+    session_.emplace(GameSession::Options{.label = "game-" + currentTestName(), .resources = {CLINIC_RESOURCE_DIR}});
+    scratch_ = &session_->scratch();
+    root_ = session_->folder();
+    audio_ = session_->audio();
+    session_->listen([this](const std::string& event, const TraceFields& fields) {
         for (const auto& [key, value] : fields) {
             if (!std::holds_alternative<std::string>(value)) continue;
             if (event == "effect" && key == "path") sounds_.push_back({now(), std::get<std::string>(value)});
@@ -35,10 +22,8 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    Director::instance().reset();
-    Trace::setSink(nullptr);
-    Audio::setBackend(nullptr);
-    scratch_.reset();
+    session_.reset();
+    scratch_ = nullptr;
 }
 
 void GameTest::down(Vec2 at) { finger_.down(at); }

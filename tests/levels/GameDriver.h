@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
-#include "tests/support/Scratch.h"
+#include "tests/support/GameSession.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -72,8 +73,10 @@ protected:
     int heard(const std::string& path, double since = -1) const;
     void forgetSounds() { sounds_.clear(); }
 
-    std::unique_ptr<ScratchDir> scratch_;
-    std::filesystem::path root_;  // this test's own folder
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<GameSession> session_;
+    const ScratchDir* scratch_ = nullptr;  // the session's folder
+    std::filesystem::path root_;           // this test's own folder (the same)
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<Sound> sounds_;
     std::vector<std::string> scenes_;  // every scene handed to the engine, in order
