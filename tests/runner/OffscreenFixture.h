@@ -49,8 +49,7 @@ class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Captures are written straight into the test's folder.
-        session_.emplace(
-            HeadlessSession::Options{.label = "runner-" + currentTestName(), .resources = {}, .writable = {}});
+        session_.emplace(HeadlessSession::Options{.label = "runner-" + currentTestName(), .writable = {}});
         scratch_ = &session_->scratch();
         dir_ = session_->folder();
         output(640, 960);

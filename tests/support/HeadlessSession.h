@@ -27,7 +27,7 @@ public:
         std::string label = "session";
         // Where pictures and sounds are looked up, in order. A relative one is
         // a folder made inside the session's own, for pictures a test writes.
-        std::vector<std::filesystem::path> resources;
+        std::vector<std::filesystem::path> resources = {};
         // The writable folder, inside the session's own; empty: that folder itself.
         std::filesystem::path writable = "w";
     };
