@@ -1,7 +1,5 @@
 #include "GameDriver.h"
 
-#include <cmath>
-
 #include "bridge/NDKHelper.h"
 #include "engine/core/Trace.h"
 
@@ -57,25 +55,20 @@ Node* GameTest::sceneLayer() {
     return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
 }
 
-namespace {
-const std::string* pictureOf(const Node* node) {
+const std::string* GameTest::pictureOf(const Node* node) {
     if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
     if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
     return nullptr;
 }
 
-void collect(Node* node, const std::string& picture, std::vector<Node*>& out) {
-    if (!node) return;
-    node->forEachInDrawOrder([&](const Node* n) {
+std::vector<Node*> GameTest::findAll(const std::string& picture, Node* root) {
+    std::vector<Node*> out;
+    if (!root) root = Director::instance().getCurrentGameScene();
+    if (!root) return out;
+    root->forEachInDrawOrder([&](const Node* n) {
         const std::string* p = pictureOf(n);
         if (p && *p == picture) out.push_back(const_cast<Node*>(n));
     });
-}
-}  // namespace
-
-std::vector<Node*> GameTest::findAll(const std::string& picture, Node* root) {
-    std::vector<Node*> out;
-    collect(root ? root : Director::instance().getCurrentGameScene(), picture, out);
     return out;
 }
 

@@ -58,6 +58,8 @@ protected:
     static T* layerAs() {
         return dynamic_cast<T*>(sceneLayer());
     }
+    // The picture a sprite or button shows; null for any other node.
+    static const std::string* pictureOf(const engine::Node* node);
     // The first sprite or button (depth first, in drawing order) showing `picture`.
     static engine::Node* find(const std::string& picture, engine::Node* root = nullptr);
     static std::vector<engine::Node*> findAll(const std::string& picture, engine::Node* root = nullptr);

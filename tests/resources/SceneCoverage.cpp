@@ -25,12 +25,6 @@ constexpr double kOpening = 11.25;
 // The start screen has arrived, the task pad has dropped in.
 constexpr double kStartScreenShown = 1.3;
 
-const std::string* pictureOf(const Node* node) {
-    if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
-    if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
-    return nullptr;
-}
-
 std::string describe(Vec2 at) {
     std::ostringstream out;
     out << "(" << at.x << ", " << at.y << ")";
