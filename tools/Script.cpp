@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -44,11 +45,6 @@ std::string trim(const std::string& s) {
 bool frame(const ScriptHooks& hooks) {
     engine::headless::Clock::stepFrames(1);
     return !hooks.afterFrame || hooks.afterFrame();
-}
-
-bool touchThenFrame(engine::TouchPhase phase, engine::Vec2 at, const ScriptHooks& hooks) {
-    engine::Director::instance().queueTouch(phase, at);
-    return frame(hooks);
 }
 
 }  // namespace
@@ -150,7 +146,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, const s
 }
 
 bool playScript(const std::vector<Command>& commands, const ScriptHooks& hooks, std::string& error) {
-    using engine::TouchPhase;
+    engine::headless::Finger finger(engine::Director::instance(), hooks.afterFrame);
     for (const Command& c : commands) {
         bool going = true;
         switch (c.kind) {
@@ -158,22 +154,12 @@ bool playScript(const std::vector<Command>& commands, const ScriptHooks& hooks, 
                 for (std::uint64_t i = engine::headless::Clock::framesFor(c.seconds); i > 0 && going; --i)
                     going = frame(hooks);
                 break;
-            case Kind::Down: going = touchThenFrame(TouchPhase::Began, c.from, hooks); break;
-            case Kind::Move: going = touchThenFrame(TouchPhase::Moved, c.from, hooks); break;
-            case Kind::Up: going = touchThenFrame(TouchPhase::Ended, c.from, hooks); break;
-            case Kind::Cancel: going = touchThenFrame(TouchPhase::Cancelled, c.from, hooks); break;
-            case Kind::Tap:
-                going = touchThenFrame(TouchPhase::Began, c.from, hooks) &&
-                        touchThenFrame(TouchPhase::Ended, c.from, hooks);
-                break;
-            case Kind::Drag:
-                going = touchThenFrame(TouchPhase::Began, c.from, hooks);
-                for (int i = 1; i <= c.steps && going; ++i) {
-                    const float k = static_cast<float>(i) / static_cast<float>(c.steps);
-                    going = touchThenFrame(TouchPhase::Moved, c.from + (c.to - c.from) * k, hooks);
-                }
-                if (going) going = touchThenFrame(TouchPhase::Ended, c.to, hooks);
-                break;
+            case Kind::Down: going = finger.down(c.from); break;
+            case Kind::Move: going = finger.move(c.from); break;
+            case Kind::Up: going = finger.up(c.from); break;
+            case Kind::Cancel: going = finger.cancel(c.from); break;
+            case Kind::Tap: going = finger.tap(c.from); break;
+            case Kind::Drag: going = finger.drag(c.from, c.to, c.steps); break;
             case Kind::Host:
                 if (hooks.hostSend) hooks.hostSend(c.text);
                 break;

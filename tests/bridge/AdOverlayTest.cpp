@@ -1,6 +1,7 @@
 // The advert overlay as a child meets it: the picture goes up, the arrows
 // stop answering, and the host's answer brings both back.
 #include "BridgeFixture.h"
+#include "engine/backends/headless/Finger.h"
 #include "engine/core/Menu.h"
 #include "host/DesktopHost.h"
 #include "toolkit/SceneFactory.h"
@@ -44,12 +45,7 @@ AdScene* layerOf(Scene* scene) { return static_cast<AdScene*>(scene->getChildren
 
 class AdOverlayTest : public BridgeTest {
 protected:
-    void tapArrow() {
-        Director::instance().queueTouch(TouchPhase::Began, {600, 60});
-        frames(1);
-        Director::instance().queueTouch(TouchPhase::Ended, {600, 60});
-        frames(1);
-    }
+    void tapArrow() { headless::Finger(Director::instance()).tap({600, 60}); }
     std::size_t adSelectors() const {
         return static_cast<std::size_t>(std::count_if(NDKHelper::selectorList.begin(), NDKHelper::selectorList.end(),
                                                       [](const NDKCallbackNode& n) { return n.getGroup() == "AdSelectors"; }));

@@ -3,21 +3,15 @@
 #include <algorithm>
 
 #include "bridge/HostNames.h"
-#include "engine/core/Audio.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Trace.h"
 #include "engine/native/NativeCall.h"
 
 using namespace engine;
 
 void BridgeTest::SetUp() {
-    Director::instance().reset();
-    resetLogOnce();
-    NDKHelper::selectorList.clear();
-    native::DesktopRegistry::instance().clear();
-    FileUtils::instance().setSearchPaths({CLINIC_RESOURCE_DIR});
-    Audio::setBackend(std::make_shared<headless::RecordingAudio>());
-    Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+    session_.emplace(GameSession::Options{.label = "bridge-" + currentTestName(), .resources = {CLINIC_RESOURCE_DIR}});
+    root_ = session_->folder();
+    session_->listen([this](const std::string& event, const TraceFields& fields) {
         std::string text;
         for (const auto& [key, value] : fields)
             if (const auto* s = std::get_if<std::string>(&value); s && text.empty()) text = *s;
@@ -25,13 +19,7 @@ void BridgeTest::SetUp() {
     });
 }
 
-void BridgeTest::TearDown() {
-    Director::instance().reset();
-    NDKHelper::selectorList.clear();
-    native::DesktopRegistry::instance().clear();
-    Trace::setSink(nullptr);
-    Audio::setBackend(nullptr);
-}
+void BridgeTest::TearDown() { session_.reset(); }
 
 void BridgeTest::installRecordingHost() {
     native::DesktopRegistry::instance().registerMethod(kHostClass, kHostMethod, kHostMethodSignature,

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
+#include "tests/support/GameSession.h"
 
 // A test-name-safe form of a case's description.
 inline std::string caseName(const char* what) {
@@ -33,6 +36,9 @@ protected:
     std::vector<std::string> events(const std::string& kind) const;
     std::size_t countLog(const std::string& line) const;
 
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<GameSession> session_;
+    std::filesystem::path root_;  // this test's own folder
     std::vector<std::string> sent_;
     std::vector<std::pair<std::string, std::string>> trace_;
 };

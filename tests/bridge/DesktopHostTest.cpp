@@ -12,7 +12,6 @@
 #include "engine/native/NativeCall.h"
 #include "bridge/HostNames.h"
 #include "host/DesktopHost.h"
-#include "tests/support/Scratch.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -23,14 +22,10 @@ class DesktopHostTest : public BridgeTest {
 protected:
     void SetUp() override {
         BridgeTest::SetUp();
-        scratch_ = std::make_unique<ScratchDir>("host");
-        root_ = scratch_->path();
-        FileUtils::instance().setWritablePath((root_ / "w").string());
         options_.galleryDir = (root_ / "gallery").string();
     }
     void TearDown() override {
         uninstallDesktopHost();
-        scratch_.reset();
         BridgeTest::TearDown();
     }
     std::vector<fs::path> gallery() const {
@@ -40,8 +35,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    std::unique_ptr<ScratchDir> scratch_;
-    fs::path root_;
     DesktopHostOptions options_;
 };
 

@@ -7,41 +7,33 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
-#include "tests/support/Scratch.h"
+#include "tests/support/HeadlessSession.h"
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        scratch_ = std::make_unique<ScratchDir>(std::string("engine-") +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        root_ = scratch_->path();
-        fs::create_directories(root_ / "res");
-        engine::Director::instance().reset();
-        engine::resetLogOnce();
-        engine::FileUtils::instance().setSearchPaths({(root_ / "res").string()});
-        engine::FileUtils::instance().setWritablePath((root_ / "w").string());
-        engine::Settings::instance().open((root_ / "w" / "settings.txt").string());
-        audio_ = std::make_shared<engine::headless::RecordingAudio>();
-        engine::Audio::setBackend(audio_);
-        engine::Trace::setSink([this](const std::string& e, const engine::TraceFields& f) {
+        session_.emplace(HeadlessSession::Options{.label = "engine-" + currentTestName(), .resources = {"res"}});
+        scratch_ = &session_->scratch();
+        root_ = session_->folder();
+        audio_ = session_->audio();
+        session_->listen([this](const std::string& e, const engine::TraceFields& f) {
             events_.push_back(e);
             for (const auto& [k, v] : f)
                 if (k == "text" && std::holds_alternative<std::string>(v)) logLines_.push_back(std::get<std::string>(v));
         });
     }
     void TearDown() override {
-        engine::Director::instance().reset();
-        engine::Trace::setSink(nullptr);
-        engine::Audio::setBackend(nullptr);
-        scratch_.reset();
+        session_.reset();
+        scratch_ = nullptr;
     }
 
     // A picture of the given size under the resource folder.
@@ -62,8 +54,10 @@ protected:
     static void frames(std::uint64_t n) { engine::headless::Clock::stepFrames(n); }
     static void seconds(double s) { engine::headless::Clock::advance(s); }
 
-    std::unique_ptr<ScratchDir> scratch_;
-    std::filesystem::path root_;
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<HeadlessSession> session_;
+    const ScratchDir* scratch_ = nullptr;  // the session's folder
+    std::filesystem::path root_;           // the same; pictures go in root_ / "res"
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<std::string> events_;
     std::vector<std::string> logLines_;

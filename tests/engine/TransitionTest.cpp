@@ -2,11 +2,13 @@
 // its black, and the order in which the two scenes hear of it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "tests/support/HeadlessSession.h"
 
 using namespace engine;
 
@@ -54,13 +56,13 @@ constexpr Size kWin{640, 960};
 
 class TransitionTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::instance().reset(); }
+    void SetUp() override { session_.emplace(HeadlessSession::Options{.label = "fade-" + currentTestName()}); }
     void TearDown() override {
         if (fade_) fade_->abandon();
         if (old_ && old_->isRunning()) old_->onExit();
         fade_ = nullptr;
         old_ = nullptr;
-        Director::instance().reset();
+        session_.reset();
     }
 
     // A fade of `duration` from a running old scene to a new one.
@@ -85,6 +87,8 @@ protected:
         return {list.front().color.r, list.back().color.a};
     }
 
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<HeadlessSession> session_;
     std::vector<std::string> heard_;
     RefPtr<Scene> old_;
     RefPtr<TransitionFade> fade_;

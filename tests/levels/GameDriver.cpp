@@ -1,31 +1,16 @@
 #include "GameDriver.h"
 
-#include <cmath>
-
 #include "bridge/NDKHelper.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
 
 using namespace engine;
 
 void GameTest::SetUp() {
-    namespace fs = std::filesystem;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    scratch_ = std::make_unique<ScratchDir>("game-" + name);
-    root_ = scratch_->path();
-
-    Director::instance().reset();
-    resetLogOnce();
-    FileUtils::instance().setSearchPaths({CLINIC_RESOURCE_DIR});
-    FileUtils::instance().setWritablePath((root_ / "w").string());
-    Settings::instance().open((root_ / "w" / "settings.txt").string());
-    audio_ = std::make_shared<headless::RecordingAudio>();
-    Audio::setBackend(audio_);
-    Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+    session_.emplace(GameSession::Options{.label = "game-" + currentTestName(), .resources = {CLINIC_RESOURCE_DIR}});
+    scratch_ = &session_->scratch();
+    root_ = session_->folder();
+    audio_ = session_->audio();
+    session_->listen([this](const std::string& event, const TraceFields& fields) {
         for (const auto& [key, value] : fields) {
             if (!std::holds_alternative<std::string>(value)) continue;
             if (event == "effect" && key == "path") sounds_.push_back({now(), std::get<std::string>(value)});
@@ -35,42 +20,16 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    Director::instance().reset();
-    Trace::setSink(nullptr);
-    Audio::setBackend(nullptr);
-    scratch_.reset();
+    session_.reset();
+    scratch_ = nullptr;
 }
 
-void GameTest::down(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Began, at);
-    frames(1);
-}
-
-void GameTest::move(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Moved, at);
-    frames(1);
-}
-
-void GameTest::up(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Ended, at);
-    frames(1);
-}
-
-void GameTest::cancel(Vec2 at) {
-    Director::instance().queueTouch(TouchPhase::Cancelled, at);
-    frames(1);
-}
-
-void GameTest::tap(Vec2 at) {
-    down(at);
-    up(at);
-}
-
-void GameTest::drag(Vec2 from, Vec2 to, int steps) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    up(to);
-}
+void GameTest::down(Vec2 at) { finger_.down(at); }
+void GameTest::move(Vec2 at) { finger_.move(at); }
+void GameTest::up(Vec2 at) { finger_.up(at); }
+void GameTest::cancel(Vec2 at) { finger_.cancel(at); }
+void GameTest::tap(Vec2 at) { finger_.tap(at); }
+void GameTest::drag(Vec2 from, Vec2 to, int steps) { finger_.drag(from, to, steps); }
 
 bool GameTest::waitUntil(const std::function<bool()>& done, double limit) {
     const auto framesLeft = headless::Clock::framesFor(limit);
@@ -96,25 +55,20 @@ Node* GameTest::sceneLayer() {
     return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
 }
 
-namespace {
-const std::string* pictureOf(const Node* node) {
+const std::string* GameTest::pictureOf(const Node* node) {
     if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
     if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
     return nullptr;
 }
 
-void collect(Node* node, const std::string& picture, std::vector<Node*>& out) {
-    if (!node) return;
-    node->forEachInDrawOrder([&](const Node* n) {
+std::vector<Node*> GameTest::findAll(const std::string& picture, Node* root) {
+    std::vector<Node*> out;
+    if (!root) root = Director::instance().getCurrentGameScene();
+    if (!root) return out;
+    root->forEachInDrawOrder([&](const Node* n) {
         const std::string* p = pictureOf(n);
         if (p && *p == picture) out.push_back(const_cast<Node*>(n));
     });
-}
-}  // namespace
-
-std::vector<Node*> GameTest::findAll(const std::string& picture, Node* root) {
-    std::vector<Node*> out;
-    collect(root ? root : Director::instance().getCurrentGameScene(), picture, out);
     return out;
 }
 

@@ -7,14 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
-#include "tests/support/Scratch.h"
+#include "tests/support/GameSession.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -56,6 +58,8 @@ protected:
     static T* layerAs() {
         return dynamic_cast<T*>(sceneLayer());
     }
+    // The picture a sprite or button shows; null for any other node.
+    static const std::string* pictureOf(const engine::Node* node);
     // The first sprite or button (depth first, in drawing order) showing `picture`.
     static engine::Node* find(const std::string& picture, engine::Node* root = nullptr);
     static std::vector<engine::Node*> findAll(const std::string& picture, engine::Node* root = nullptr);
@@ -71,9 +75,14 @@ protected:
     int heard(const std::string& path, double since = -1) const;
     void forgetSounds() { sounds_.clear(); }
 
-    std::unique_ptr<ScratchDir> scratch_;
-    std::filesystem::path root_;  // this test's own folder
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<GameSession> session_;
+    const ScratchDir* scratch_ = nullptr;  // the session's folder
+    std::filesystem::path root_;           // this test's own folder (the same)
     std::shared_ptr<engine::headless::RecordingAudio> audio_;
     std::vector<Sound> sounds_;
     std::vector<std::string> scenes_;  // every scene handed to the engine, in order
+
+private:
+    engine::headless::Finger finger_{engine::Director::instance()};
 };

@@ -18,20 +18,13 @@ protected:
         engine::native::DesktopRegistry::instance().registerMethod(
             kHostClass, kHostMethod, kHostMethodSignature,
             [this](const std::string& text) { hostReceived_.push_back(text); });
-        // Keep the driver's own bookkeeping and add ours beside it.
-        auto driver = std::make_shared<engine::TraceSink>();
-        *driver = engine::Trace::setSink(nullptr);
-        engine::Trace::setSink([this, driver](const std::string& event, const engine::TraceFields& fields) {
-            if (*driver) (*driver)(event, fields);
+        // Heard after the driver's own bookkeeping.
+        session_->listen([this](const std::string& event, const engine::TraceFields& fields) {
             std::string line = event;
             for (const auto& [key, value] : fields)
                 if (std::holds_alternative<std::string>(value)) line += " " + std::get<std::string>(value);
             trace_.push_back(line);
         });
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::native::DesktopRegistry::instance().clear();
     }
 
     // The messages the host was handed with this name, as their exact text.

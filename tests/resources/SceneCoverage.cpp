@@ -1,6 +1,5 @@
 #include "SceneCoverage.h"
 
-#include <memory>
 #include <sstream>
 
 #include "engine/core/Action.h"
@@ -26,12 +25,6 @@ constexpr double kOpening = 11.25;
 // The start screen has arrived, the task pad has dropped in.
 constexpr double kStartScreenShown = 1.3;
 
-const std::string* pictureOf(const Node* node) {
-    if (auto* sprite = dynamic_cast<const Sprite*>(node)) return &sprite->picture();
-    if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return &item->picture();
-    return nullptr;
-}
-
 std::string describe(Vec2 at) {
     std::ostringstream out;
     out << "(" << at.x << ", " << at.y << ")";
@@ -56,10 +49,8 @@ void SceneCoverage::SetUp() {
         for (const auto& t : animation.frames()) a.frames.push_back({t->key(), t->size()});
         animations_[first] = a;
     });
-    // Keep the driver's own bookkeeping (sounds heard, scenes) and add ours.
-    auto driver = std::make_shared<TraceSink>(Trace::setSink(nullptr));
-    Trace::setSink([this, driver](const std::string& event, const TraceFields& fields) {
-        if (*driver) (*driver)(event, fields);
+    // Heard after the driver's own bookkeeping (sounds heard, scenes).
+    session_->listen([this](const std::string& event, const TraceFields& fields) {
         for (const auto& [key, value] : fields) {
             if (!std::holds_alternative<std::string>(value)) continue;
             const std::string& text = std::get<std::string>(value);
@@ -67,12 +58,6 @@ void SceneCoverage::SetUp() {
             if (event == "log" && text.rfind("missing ", 0) == 0) missing_.push_back(text);
         }
     });
-}
-
-void SceneCoverage::TearDown() {
-    TextureCache::setRequestObserver(nullptr);
-    Animate::setStartObserver(nullptr);
-    GameTest::TearDown();
 }
 
 void SceneCoverage::show(Scene* (*build)()) {

@@ -37,8 +37,9 @@ public:
     void playEverything();
 
 protected:
+    // Also watches the pictures asked for and the animations started; the
+    // session stops both watches when the test ends.
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the scene `build` makes afresh, as the only scene.
     static void show(engine::Scene* (*build)());

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         Director::instance().setWaitForCaptures(true);
-        Trace::setSink([this](const std::string& event, const TraceFields& fields) {
+        session_->listen([this](const std::string& event, const TraceFields& fields) {
             if (event != "capture") return;
             for (const auto& [key, value] : fields)
                 if (key == "ok") tracedOk_ = std::get<bool>(value);

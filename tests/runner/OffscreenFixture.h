@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Trace.h"
-#include "tests/support/Scratch.h"
+#include "tests/support/HeadlessSession.h"
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 255;
@@ -47,19 +48,16 @@ inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int to
 class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::instance().reset();
-        engine::resetLogOnce();
-        scratch_ = std::make_unique<ScratchDir>(std::string("runner-") +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        dir_ = scratch_->path();
-        engine::FileUtils::instance().setWritablePath(dir_.string());
+        // Captures are written straight into the test's folder.
+        session_.emplace(HeadlessSession::Options{.label = "runner-" + currentTestName(), .writable = {}});
+        scratch_ = &session_->scratch();
+        dir_ = session_->folder();
         output(640, 960);
     }
     void TearDown() override {
-        engine::Director::instance().reset();
-        engine::Trace::setSink(nullptr);
+        session_.reset();
+        scratch_ = nullptr;
         renderer_.reset();
-        scratch_.reset();
     }
 
     // A new offscreen output of this size for the director to draw into.
@@ -115,8 +113,10 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    std::unique_ptr<ScratchDir> scratch_;
-    std::filesystem::path dir_;
+    // Everything the process keeps, set up for this test alone and put back after it.
+    std::optional<HeadlessSession> session_;
+    const ScratchDir* scratch_ = nullptr;  // the session's folder
+    std::filesystem::path dir_;            // the same, and the writable folder
     std::shared_ptr<engine::sdl::SdlRenderer> renderer_;
     engine::Image frame_;
 };

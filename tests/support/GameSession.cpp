@@ -1,0 +1,12 @@
+#include "tests/support/GameSession.h"
+
+#include "bridge/NDKHelper.h"
+#include "engine/core/Director.h"
+
+GameSession::GameSession(const Options& options) : HeadlessSession(options) { NDKHelper::selectorList.clear(); }
+
+GameSession::~GameSession() {
+    // The scenes end before their selectors go, as they would in the game.
+    engine::Director::instance().reset();
+    NDKHelper::selectorList.clear();
+}
