@@ -116,21 +116,23 @@ EventLog::~EventLog() { close(); }
 bool EventLog::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
+    failed_ = false;
     if (!file_) return false;
     engine::Trace::setSink([this](const std::string& event, const engine::TraceFields& fields) {
         const std::string line = formatEvent(engine::Director::instance().time(), event, fields) + "\n";
-        std::fwrite(line.data(), 1, line.size(), file_);
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
         // Kept current, so a run that dies still leaves what led up to it.
-        std::fflush(file_);
+        if (std::fflush(file_) != 0) failed_ = true;
     });
     return true;
 }
 
-void EventLog::close() {
-    if (!file_) return;
+bool EventLog::close() {
+    if (!file_) return !failed_;
     engine::Trace::setSink(nullptr);
-    std::fclose(file_);
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    return !failed_;
 }
 
 }  // namespace runner

@@ -22,10 +22,13 @@ public:
 
     // Opens (truncates) the file and becomes the trace sink. False when the file cannot be made.
     bool open(const std::string& path);
-    void close();
+    // Stops writing; false when any line could not be written in full (a full
+    // disk, a broken pipe): the log is incomplete and the run must say so.
+    bool close();
 
 private:
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
 };
 
 }  // namespace runner

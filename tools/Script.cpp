@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
@@ -17,6 +18,8 @@ namespace runner {
 namespace {
 
 using Kind = Command::Kind;
+
+constexpr double kLongestWait = 3600;
 
 const std::map<std::string, Kind>& commandNames() {
     static const std::map<std::string, Kind> names = {
@@ -52,7 +55,9 @@ bool frame(const ScriptHooks& hooks) {
 std::optional<std::vector<Command>> parseScript(const std::string& text, const std::string& name,
                                                 std::string& error) {
     std::vector<Command> out;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -103,6 +108,10 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, const s
             case Kind::Wait:
                 if (!numbers(1, "S (seconds)")) return std::nullopt;
                 if (nums[0] < 0) return fail("wait wants seconds of zero or more");
+                // Longer than any visit to a scene, and a typo (1e9) would never end.
+                if (nums[0] > kLongestWait)
+                    return fail("wait wants at most " + std::to_string(static_cast<int>(kLongestWait)) +
+                                " seconds (an hour of game time)");
                 c.seconds = nums[0];
                 break;
             case Kind::Down:

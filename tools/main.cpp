@@ -2,6 +2,8 @@
 // in the window) with an event log, screenshots and node-tree dumps.
 #include <SDL.h>
 
+#include <csignal>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -38,10 +40,52 @@ namespace {
 
 constexpr int kBadUsage = 2;
 
+// One line on standard error, whole: a NUL or a line break inside (a bad
+// script line is quoted) is shown as an escape, not allowed to cut it short.
 int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "clinic-day: %s\n", message.c_str());
+    std::string line = "clinic-day: ";
+    for (unsigned char c : message) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            line += buf;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return code;
 }
+
+// A script is a small text file; anything else (a folder, a device, a
+// stream that never ends) is refused before it is read.
+constexpr std::uintmax_t kLargestScript = 16u << 20;
+
+std::optional<std::string> readScript(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        why = "cannot read script '" + path + "'";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = "script '" + path + "' is not a file";
+        return std::nullopt;
+    }
+    if (fs::file_size(path, ec) > kLargestScript) {
+        why = "script '" + path + "' is larger than 16 MiB";
+        return std::nullopt;
+    }
+    auto text = FileUtils::readFile(path);
+    if (!text) why = "cannot read script '" + path + "'";
+    return text;
+}
+
+// SIGTERM and SIGINT end a run as a finished one does: the log and the
+// captures written, then exit 128 + the signal, windowed or headless.
+volatile std::sig_atomic_t gStopSignal = 0;
+void stopOnSignal(int signal) { gStopSignal = signal; }
 
 // The pack beside an installed program (BIN/../share/clinic-day/resources),
 // wherever it was installed; else the one a build made, found from the
@@ -90,7 +134,7 @@ void playInWindow(sdl::SdlEventPump& pump) {
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double pending = 0;
-    while (pump.pumpAll()) {
+    while (!gStopSignal && pump.pumpAll()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) is not played back at once.
         pending = std::min(pending + static_cast<double>(now - last) / ticksPerSecond, 0.25);
@@ -157,8 +201,8 @@ int main(int argc, char** argv) {
 
     std::vector<runner::Command> script;
     if (!opt.script.empty()) {
-        const auto text = FileUtils::readFile(opt.script);
-        if (!text) return fail(kBadUsage, "cannot read script '" + opt.script + "'");
+        const auto text = readScript(opt.script, error);
+        if (!text) return fail(kBadUsage, error);
         auto commands = runner::parseScript(*text, opt.script, error);
         if (!commands) return fail(kBadUsage, error);
         script = std::move(*commands);
@@ -171,6 +215,8 @@ int main(int argc, char** argv) {
         return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
 
     runner::EventLog events;
+    if (!opt.events.empty() && !opt.script.empty() && fs::equivalent(opt.events, opt.script, ec))
+        return fail(kBadUsage, "the event log '" + opt.events + "' would overwrite the script");
     if (!opt.events.empty() && !events.open(opt.events))
         return fail(kBadUsage, "cannot write the event log '" + opt.events + "'");
 
@@ -179,6 +225,11 @@ int main(int argc, char** argv) {
     FileUtils::instance().setWritablePath(opt.writable);
     Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
     runner::muteAtStart(opt.muteMusic, opt.muteEffects);
+    // Ours, not SDL's: SDL would turn them into a quit and the run would end as if finished.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::signal(SIGTERM, stopOnSignal);
+    std::signal(SIGINT, stopOnSignal);
+
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
     Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
@@ -230,19 +281,22 @@ int main(int argc, char** argv) {
                 return writeTextFile(file, runner::nodeTreeJson(Director::instance().getCurrentGameScene()), why);
             };
             FramePacer pacer;
-            if (window)
-                hooks.afterFrame = [&] {
-                    pacer.waitForNextSlot();
-                    return pump.pumpAll();
-                };
+            hooks.afterFrame = [&] {
+                if (gStopSignal) return false;
+                if (!window) return true;
+                pacer.waitForNextSlot();
+                return pump.pumpAll();
+            };
             if (!runner::playScript(script, hooks, error)) code = fail(1, opt.script + ": " + error);
         } else {
             playInWindow(pump);
         }
         director.finishPendingWrites();
-        events.close();
+        if (!events.close() && code == 0)
+            code = fail(1, "the event log '" + opt.events + "' could not be written in full (is the disk full?)");
         director.reset();
     }
+    if (gStopSignal && code == 0) code = 128 + gStopSignal;
     View::setFactory(nullptr);
     window.reset();
     Audio::setBackend(nullptr);

@@ -3,6 +3,8 @@
 // scripts stop it with a one-line reason and exit code 2.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <jansson.h>
 
 #include "RunnerProcess.h"
@@ -166,6 +168,12 @@ const BadRun kBadRuns[] = {
     {"setting_not_boolean", kScripted, "setting isSoundMute yes\n", "bad.script:1:"},
     {"host_without_text", kScripted, "host   \n", "bad.script:1:"},
     {"quit_with_argument", kScripted, "quit now\n", "bad.script:1:"},
+    {"script_is_a_folder", {"--headless", "--resources", "RES", "--script", "."}, nullptr, "is not a file"},
+    {"script_is_a_device", {"--headless", "--resources", "RES", "--script", "/dev/zero"}, nullptr, "is not a file"},
+    {"events_over_the_script",
+     {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "./bad.script"}, "wait 1\n",
+     "would overwrite the script"},
+    {"wait_for_ever", kScripted, "wait 1e9\n", "bad.script:1: wait wants at most 3600 seconds"},
     // A value after "=" is read as the next word would be, and judged alike.
     {"size_attached_not_WxH", {"--size=640"}, nullptr, "'640'"},
     {"host_attached_empty", {"--host="}, nullptr, "''"},
@@ -182,6 +190,50 @@ TEST(Runner, HelpNamesEveryFlagAndExitsCleanly) {
     for (const char* flag : {"--headless", "--size", "--resources", "--writable", "--script", "--events", "--host",
                              "--seed", "--more-apps", "--allow-open", "--gallery", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(Runner, AScriptWithANulByteIsRefusedWithTheWholeLineShown) {
+    const ScratchDir dir = scratch("nul");
+    writeText(dir / "bad.script", std::string("jump\0 x\n", 8));
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--script", "bad.script"}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("unknown command 'jump\\x00'"), std::string::npos) << r.err;
+}
+
+TEST(Runner, AScriptSavedWithAByteOrderMarkPlays) {
+    const ScratchDir dir = scratch("bom");
+    writeText(dir / "s.script", "\xEF\xBB\xBFwait 0.5\nshot a.png\n");
+    const RunResult r = runClinicDay(
+        {"--headless", "--resources", resourceDir(), "--writable", (dir / "w").string(), "--script", "s.script"}, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+}
+
+TEST(Runner, AnEventLogThatCannotBeWrittenInFullFailsTheRun) {
+    const ScratchDir dir = scratch("full-disk");
+    writeText(dir / "s.script", "wait 1\n");
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable", (dir / "w").string(),
+                                      "--script", "s.script", "--events", "/dev/full"},
+                                     dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("could not be written in full"), std::string::npos) << r.err;
+}
+
+TEST(Runner, ATerminatedRunEndsAs143WithItsLogWhole) {
+    const ScratchDir dir = scratch("sigterm");
+    writeText(dir / "s.script", "wait 3600\n");
+    const RunResult r = runClinicDayThenSignal({"--headless", "--resources", resourceDir(), "--writable",
+                                                (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
+                                               dir, SIGTERM, 1.0);
+    EXPECT_EQ(r.exitCode, 143) << r.err;
+    const auto logLines = lines(readText(dir / "e.jsonl"));
+    ASSERT_FALSE(logLines.empty());
+    for (const auto& line : logLines) {
+        json_t* o = json_loads(line.c_str(), 0, nullptr);
+        EXPECT_NE(o, nullptr) << line;
+        json_decref(o);
+    }
 }
 
 TEST(Runner, VersionNamesTheProgramAndExitsCleanly) {

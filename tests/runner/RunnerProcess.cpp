@@ -1,6 +1,7 @@
 #include "RunnerProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ std::string resourceDir() { return CLINIC_RESOURCE_DIR; }
 fs::path testFile(const std::string& name) { return fs::path(RUNNER_TEST_DIR) / name; }
 
 RunResult runClinicDay(const std::vector<std::string>& args, const fs::path& folder) {
+    return runClinicDayThenSignal(args, folder, 0, 0);
+}
+
+RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const fs::path& folder, int signal,
+                                 double afterSeconds) {
     fs::create_directories(folder);
     const fs::path outFile = folder / ".stdout", errFile = folder / ".stderr";
     std::vector<std::string> argv{CLINIC_DAY_EXE};
@@ -57,6 +63,10 @@ RunResult runClinicDay(const std::vector<std::string>& args, const fs::path& fol
         _exit(127);
     }
     RunResult r;
+    if (pid > 0 && signal != 0) {
+        usleep(static_cast<useconds_t>(afterSeconds * 1e6));
+        kill(pid, signal);
+    }
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     r.out = readText(outFile);

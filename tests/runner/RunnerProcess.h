@@ -13,6 +13,9 @@ struct RunResult {
 // Runs clinic-day with `args` in `folder` (made if needed), with no display
 // and no sound card. Relative paths in args and scripts are taken from there.
 RunResult runClinicDay(const std::vector<std::string>& args, const std::filesystem::path& folder);
+// The same, sending `signal` to it `afterSeconds` after it started.
+RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                                 int signal, double afterSeconds);
 
 std::string readText(const std::filesystem::path& file);
 void writeText(const std::filesystem::path& file, const std::string& text);
