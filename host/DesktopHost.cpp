@@ -181,8 +181,11 @@ private:
 
     void savePhoto() {
         const std::string source = engine::FileUtils::instance().writablePath() + kPhotoFile;
-        const auto bytes = engine::FileUtils::readFile(source);
-        if (!bytes) {
+        // Only a photo the game wrote: not a folder of that name, not an empty file.
+        std::error_code notThere;
+        const auto bytes = std::filesystem::is_regular_file(source, notThere) ? engine::FileUtils::readFile(source)
+                                                                               : std::nullopt;
+        if (!bytes || bytes->empty()) {
             hostLog("save photo: no " + std::string(kPhotoFile) + " to save");
             return;
         }
@@ -202,7 +205,11 @@ private:
         std::string temp = folder + "/.photo-XXXXXX";
         const int fd = mkstemp(temp.data());
         if (fd < 0) return std::nullopt;
-        const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+        // mkstemp makes the file private; a photo in the gallery is for the
+        // gallery app to read too, as any file the user saves (the umask decides).
+        const mode_t mask = umask(0);
+        umask(mask);
+        const bool written = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
         close(fd);
         std::optional<std::string> result;
         if (written) {

@@ -93,6 +93,35 @@ TEST_F(DesktopHostTest, no_photo_to_save_leaves_the_gallery_alone) {
     EXPECT_TRUE(gallery().empty());
 }
 
+TEST_F(DesktopHostTest, a_folder_or_an_empty_file_under_the_photos_name_is_not_saved_as_a_photo) {
+    installDesktopHost(options_);
+    const fs::path photo = fs::path(FileUtils::instance().writablePath()) / "GalleryImageName.png";
+    fs::create_directories(photo);
+    SendMessageWithParams("savePhoto", nullptr);
+    fs::remove(photo);
+    ASSERT_TRUE(FileUtils::writeFileAtomically(photo.string(), ""));
+    SendMessageWithParams("savePhoto", nullptr);
+    EXPECT_TRUE(gallery().empty());
+}
+
+TEST_F(DesktopHostTest, a_saved_photo_is_readable_by_others_as_the_umask_allows) {
+    installDesktopHost(options_);
+    ASSERT_TRUE(FileUtils::writeFileAtomically(FileUtils::instance().writablePath() + "GalleryImageName.png", "p"));
+    const mode_t before = umask(022);
+    SendMessageWithParams("savePhoto", nullptr);
+    umask(027);
+    SendMessageWithParams("savePhoto", nullptr);
+    umask(before);
+    const auto saved = gallery();
+    ASSERT_EQ(saved.size(), 2u);
+    std::vector<fs::perms> modes;
+    for (const auto& p : saved) modes.push_back(fs::status(p).permissions() & fs::perms::all);
+    std::sort(modes.begin(), modes.end());
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(modes[0], rw | fs::perms::group_read) << "umask 027";
+    EXPECT_EQ(modes[1], rw | fs::perms::group_read | fs::perms::others_read) << "umask 022";
+}
+
 struct LinkCase {
     const char* link;
     bool shown;
