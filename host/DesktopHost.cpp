@@ -192,9 +192,13 @@ private:
         const std::string folder = galleryFolder();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (auto saved = saveUnder(folder, *bytes))
-            hostLog("save photo: " + *saved);
-        else
+        if (auto saved = saveUnder(folder, *bytes)) {
+            // The name carries the wall-clock time: the event log keeps to the
+            // folder, so that a replayed session logs the same bytes every time.
+            std::printf("photo saved: %s\n", saved->c_str());
+            std::fflush(stdout);
+            hostLog("save photo: saved in " + folder);
+        } else
             hostLog("save photo: could not write into " + folder);
     }
 

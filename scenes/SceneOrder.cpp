@@ -8,6 +8,7 @@
 #include "scenes/GamePlayScene5.h"
 #include "scenes/GamePlayScene6.h"
 #include "scenes/GamePlaySceneSelection.h"
+#include "scenes/GamePlaySceneSnapShot.h"
 #include "scenes/GamePlaySceneT3.h"
 
 using engine::Scene;
@@ -16,7 +17,7 @@ namespace {
 
 using SceneBuilder = Scene* (*)();
 
-// Place by place; the photo scene closes the chain once it is built.
+// Place by place; the photo scene closes the chain.
 constexpr std::array<SceneBuilder, kPhotoPlace + 1> kChain{
     &GamePlaySceneSelection::createScene,
     &GamePlaySceneT3::createScene,
@@ -25,7 +26,7 @@ constexpr std::array<SceneBuilder, kPhotoPlace + 1> kChain{
     &GamePlayScene4::createScene,
     &GamePlayScene5::createScene,
     &GamePlayScene6::createScene,
-    nullptr,
+    &GamePlaySceneSnapShot::createScene,
 };
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST_F(LevelChainTest, TheArrowsWalkTheChainBothWays) {
         wait(1.0);
         EXPECT_EQ(sceneName(), chain[i]);
     }
-    // Level 6's next arrow waits for its photograph; for now it only clicks.
+    // Level 6's next arrow takes its photo; drawing nothing here, the capture
+    // fails and the level stays, its arrows back for the way home.
     answerAdvert();
     forgetSounds();
     tap({565, 50});

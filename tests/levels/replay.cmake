@@ -7,7 +7,8 @@
 #         -DSENDS=n                                        interstitial requests in all
 #         -DCUE_SCENE=GamePlaySceneT3 -DCUES=n             completion cues from that scene on
 #         [-DLAST=regex]                                   what the log's last line must match
-#         [-DFINALE=check.cmake]                           checks ${tree}, the scene as it ends
+#         [-DFINALE=check.cmake]                           checks ${tree}, the scene as it ends, and
+#                                                          ${WORK}/gallery, the photos the host saved
 #         -P replay.cmake
 foreach(var RUNNER RESOURCES SCRIPT WORK NAME SCENES SENDS CUE_SCENE CUES)
   if(NOT DEFINED ${var})
@@ -32,7 +33,7 @@ function(play script events)
   execute_process(
     # A small offscreen picture: the log does not depend on it, and it draws quicker.
     COMMAND "${RUNNER}" --headless --size 160x240 --host manual --resources "${RESOURCES}" --writable "${WORK}/w"
-            --script "${script}" --events "${events}"
+            --gallery "${WORK}/gallery" --script "${script}" --events "${events}"
     RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${NAME}: ${script} exited with ${code}:\n${err}")
@@ -41,7 +42,7 @@ endfunction()
 
 # The same writable folder both times: the log names files in it.
 play("${SCRIPT}" "${WORK}/first.jsonl")
-file(REMOVE_RECURSE "${WORK}/w")
+file(REMOVE_RECURSE "${WORK}/w" "${WORK}/gallery")
 play("${WORK}/then-tree.txt" "${WORK}/second.jsonl")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first.jsonl" "${WORK}/second.jsonl"
                 RESULT_VARIABLE differ)

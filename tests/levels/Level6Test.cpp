@@ -1,0 +1,382 @@
+// Level 6 played on the clock as a child plays it: the start card, the
+// eleven bubbles of the conversation, and the photo the next arrow takes.
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "PhotoFixture.h"
+#include "engine/core/ParticleSystem.h"
+#include "scenes/GamePlayScene6.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kClick = "sounds/Selection.mp3";
+constexpr const char* kCamera = "sounds/camera.mp3";
+constexpr const char* kCompletion = "sounds/completion.mp3";
+constexpr const char* kIndicator = "scene6/indi.png";
+constexpr const char* kFrame = "frame.png";
+constexpr const char* kStartCard = "scene6/start screen/1.png";
+constexpr Vec2 kAreaA{314, 712};  // the middle of the doctor's tap area
+constexpr Vec2 kAreaB{174, 300};  // the middle of the girl's
+constexpr Vec2 kNextArrow{565, 50};
+constexpr Vec2 kPrevArrow{565, 160};
+constexpr double kOpening = 11.25;
+constexpr double kFrameTime = 1.0 / 60;
+
+class Level6Test : public PhotoTest {
+protected:
+    // Built, the host answering its advert at once.
+    void start() {
+        build();
+        answerAdvert();
+    }
+    void build() {
+        Director::instance().runWithScene(GamePlayScene6::createScene());
+        level_ = layerAs<GamePlayScene6>();
+        ASSERT_NE(level_, nullptr);
+        // Bubble A and tap area A share a picture, as do bubble B and tap
+        // area B, and both indicators; they are told apart by where they stand.
+        bubbleA_ = at("scene6/popups/1.png", {378, 720});
+        bubbleB_ = at("scene6/popups/3.png", {280, 336});
+        indicator1_ = at(kIndicator, {472, 732});
+        indicator2_ = at(kIndicator, {310, 330});
+        ASSERT_TRUE(bubbleA_ && bubbleB_ && indicator1_ && indicator2_);
+    }
+    void startAndOpen() {
+        start();
+        wait(kOpening - now() + 0.05);
+        ASSERT_TRUE(level_->turnArmed(1));
+    }
+    static Sprite* at(const std::string& picture, Vec2 position) {
+        for (Node* n : findAll(picture))
+            if (n->getPosition() == position) return dynamic_cast<Sprite*>(n);
+        return nullptr;
+    }
+    // Plays turn after turn from the first, each to its end.
+    void playTurns(int count) {
+        static constexpr std::array<double, 11> reading{2, 2, 2, 2, 3.5, 3.8, 4, 4, 2.8, 2.8, 2.5};
+        static constexpr std::array<bool, 11> girls{false, false, true, false, false, false,
+                                                    false, false, false, false, true};
+        for (int n = 1; n <= count; ++n) {
+            tap(girls[n - 1] ? kAreaB : kAreaA);
+            wait(reading[n - 1] + 0.8);
+        }
+    }
+    Sprite* indicator(int n) const { return n == 1 ? indicator1_ : indicator2_; }
+    int armedTurns() const {
+        int armed = 0;
+        for (int n = 1; n <= 11; ++n) armed += level_->turnArmed(n);
+        return armed;
+    }
+    // The writable folder's photo name is taken by a folder: no capture can be put there.
+    void blockThePhoto() {
+        fs::create_directories(photoFile());
+        std::ofstream(photoFile() / "keep") << "x";
+    }
+
+    GamePlayScene6* level_ = nullptr;
+    Sprite* bubbleA_ = nullptr;
+    Sprite* bubbleB_ = nullptr;
+    Sprite* indicator1_ = nullptr;
+    Sprite* indicator2_ = nullptr;
+};
+
+// --- the room ---------------------------------------------------------------
+
+struct Piece {
+    const char* picture;
+    Vec2 at;
+    Vec2 anchor;
+    float scale;
+    bool visible;
+};
+
+TEST_F(Level6Test, TheWaitingRoomStandsAsBuilt) {
+    build();
+    const std::array<Piece, 9> pieces{{
+        {"scene6/blink/eye.png", {311, 737}, {0.5f, 0.5f}, 1, true},
+        {"scene6/popups/1.png", {378, 720}, {0, 0}, 0, true},
+        {"scene6/popups/3.png", {280, 336}, {1, 0}, 0, true},
+        {"scene6/hands/arm.png", {417, 626}, {0.5f, 0.5f}, 1, true},
+        {"scene6/hands/hand.png", {441, 694}, {0.5f, 0.5f}, 1, true},
+        {kIndicator, {472, 732}, {0.5f, 0.5f}, 0.45f, false},
+        {kIndicator, {310, 330}, {0.5f, 0.5f}, 0.4f, false},
+        {"scene6/popups/1.png", {314, 712}, {0.5f, 0.5f}, 1.1f, false},
+        {"scene6/popups/3.png", {174, 300}, {0.5f, 0.5f}, 1.1f, false},
+    }};
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(std::string(p.picture) + " at " + std::to_string(p.at.x) + "," + std::to_string(p.at.y));
+        Sprite* s = at(p.picture, p.at);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getParent(), level_);
+        EXPECT_EQ(s->getLocalZOrder(), 1);
+        EXPECT_EQ(s->getAnchorPoint(), p.anchor);
+        EXPECT_FLOAT_EQ(s->getScaleX(), p.scale);
+        EXPECT_FLOAT_EQ(s->getScaleY(), p.scale);
+        EXPECT_EQ(s->isVisible(), p.visible);
+    }
+    EXPECT_EQ(find(kStartCard)->getLocalZOrder(), 15);
+
+    // The eye blinks: closed lids fade in and out; the pointers jiggle 7 points sideways.
+    Node* eye = find("scene6/blink/eye.png");
+    bool open = false, closed = false;
+    float rightmost = 0;
+    for (int i = 0; i < 200; ++i) {
+        frames(1);
+        open |= eye->getOpacity() == 0;
+        closed |= eye->getOpacity() == 255;
+        rightmost = std::max(rightmost, indicator1_->getPosition().x);
+        EXPECT_GE(indicator2_->getPosition().x, 310 - 0.01f);
+        EXPECT_LE(indicator2_->getPosition().x, 317 + 0.01f);
+    }
+    EXPECT_TRUE(open && closed);
+    EXPECT_NEAR(rightmost, 479, 0.01);
+}
+
+// --- the conversation -------------------------------------------------------
+
+TEST_F(Level6Test, TheFirstTurnIsArmedAsTheStartCardLeavesAndNotBefore) {
+    start();
+    // Taps on the doctor's bubble while the card is up do nothing.
+    for (double t : {1.0, 6.0, 11.0}) {
+        wait(t - now());
+        tap(kAreaA);
+        EXPECT_EQ(bubbleA_->getScale(), 0) << t << " s";
+    }
+    EXPECT_FALSE(indicator1_->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return indicator1_->isVisible(); }, 1.0));
+    EXPECT_NEAR(now(), kOpening, kFrameTime + 1e-6);
+    EXPECT_TRUE(level_->turnArmed(1));
+    EXPECT_EQ(armedTurns(), 1);
+    EXPECT_FALSE(indicator2_->isVisible());
+    EXPECT_EQ(find(kStartCard)->getPosition(), (Vec2{354, 1284}));
+}
+
+struct TurnCase {
+    Vec2 tap;
+    char bubble;  // 'A' the doctor's, 'B' the girl's
+    const char* shows;
+    double reading;
+    int hidden;  // indicator 1 or 2
+    int next;    // 0: the conversation is over
+};
+
+TEST_F(Level6Test, ElevenTurnsShowTheBubblesInTheirOrderEachForItsReadingTime) {
+    startAndOpen();
+    const std::array<TurnCase, 11> turns{{
+        {kAreaA, 'A', "scene6/popups/1.png", 2.0, 1, 1},
+        {kAreaA, 'A', "scene6/popups/2.png", 2.0, 1, 2},
+        {kAreaB, 'B', "scene6/popups/3.png", 2.0, 2, 1},
+        {kAreaA, 'A', "scene6/popups/4.png", 2.0, 1, 1},
+        {kAreaA, 'A', "scene6/popups/5.png", 3.5, 1, 1},
+        {kAreaA, 'A', "scene6/popups/6.png", 3.8, 1, 1},
+        {kAreaA, 'A', "scene6/popups/7.png", 4.0, 1, 1},
+        {kAreaA, 'A', "scene6/popups/8.png", 4.0, 1, 1},
+        {kAreaA, 'A', "scene6/popups/9.png", 2.8, 1, 1},
+        {kAreaA, 'A', "scene6/popups/10.png", 2.8, 1, 2},
+        {kAreaB, 'B', "scene6/popups/11.png", 2.5, 2, 0},
+    }};
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const TurnCase& turn = turns[i];
+        const int n = static_cast<int>(i) + 1;
+        SCOPED_TRACE("turn " + std::to_string(n));
+        Sprite* bubble = turn.bubble == 'A' ? bubbleA_ : bubbleB_;
+        ASSERT_TRUE(level_->turnArmed(n));
+        forgetSounds();
+        down(turn.tap);
+        const double tapped = now();
+        EXPECT_FALSE(level_->turnArmed(n));
+        EXPECT_FALSE(indicator(turn.hidden)->isVisible());
+        EXPECT_EQ(bubble->picture(), turn.shows);
+        // Frame by frame from the tap: grown after 0.5 s, up until the
+        // reading time is over, shrunk 0.5 s later.
+        const auto reading = static_cast<std::uint64_t>(std::lround(turn.reading * 60));
+        up(turn.tap);
+        frames(28);
+        EXPECT_LT(bubble->getScale(), 1.0f);
+        frames(1);
+        EXPECT_FLOAT_EQ(bubble->getScale(), 1.0f) << "grown in 0.5 s";
+        frames(reading - 30);
+        EXPECT_FLOAT_EQ(bubble->getScale(), 1.0f) << "up for its whole reading time";
+        frames(1);
+        EXPECT_LT(bubble->getScale(), 1.0f);
+        frames(29);
+        EXPECT_FLOAT_EQ(bubble->getScale(), 0.0f) << "shrunk in 0.5 s";
+
+        ASSERT_TRUE(waitUntil([&] { return heard(kCompletion) == 1; }, 1.0));
+        EXPECT_NEAR(now() - tapped, turn.reading + 0.75, kFrameTime + 1e-6);
+        EXPECT_EQ(armedTurns(), turn.next ? 1 : 0);
+        if (turn.next) {
+            EXPECT_TRUE(level_->turnArmed(n + 1));
+            EXPECT_TRUE(indicator(turn.next)->isVisible());
+        }
+        EXPECT_EQ(indicator1_->isVisible(), turn.next == 1);
+        EXPECT_EQ(indicator2_->isVisible(), turn.next == 2);
+    }
+    // The conversation is over: nothing answers any more.
+    forgetSounds();
+    for (Vec2 p : {kAreaA, kAreaB}) {
+        tap(p);
+        wait(5);
+    }
+    EXPECT_EQ(heard(kCompletion), 0);
+    EXPECT_EQ(bubbleA_->getScale(), 0);
+    EXPECT_EQ(bubbleB_->getScale(), 0);
+    EXPECT_EQ(bubbleA_->picture(), "scene6/popups/10.png");
+    EXPECT_EQ(bubbleB_->picture(), "scene6/popups/11.png");
+}
+
+TEST_F(Level6Test, OnlyTheArmedTurnsTapAreaAnswersAndOnlyOnce) {
+    startAndOpen();
+    // The girl's place, and just beyond the left edge of the doctor's tap
+    // area (its picture is 250 wide, scaled by 1.1 about x = 314).
+    for (Vec2 p : {kAreaB, Vec2{175, 712}, Vec2{314, 605}, Vec2{454, 712}}) {
+        tap(p);
+        EXPECT_EQ(bubbleA_->getScale(), 0) << p.x << "," << p.y;
+        EXPECT_TRUE(level_->turnArmed(1));
+    }
+    // Just inside it: only a tap area scaled by 1.1 reaches here.
+    tap({178, 712});
+    EXPECT_FALSE(level_->turnArmed(1));
+    // While the bubble is up, taps anywhere do nothing more.
+    forgetSounds();
+    for (int i = 0; i < 4; ++i) {
+        wait(0.5);
+        tap(kAreaA);
+        tap(kAreaB);
+    }
+    ASSERT_TRUE(waitUntil([&] { return heard(kCompletion) > 0; }, 2.0));
+    wait(3);
+    EXPECT_EQ(heard(kCompletion), 1);
+    EXPECT_TRUE(level_->turnArmed(2));
+    EXPECT_EQ(armedTurns(), 1);
+    // Turn 2 is the doctor's again: the girl's place does nothing.
+    tap(kAreaB);
+    EXPECT_TRUE(level_->turnArmed(2));
+}
+
+// --- the photo --------------------------------------------------------------
+
+TEST_F(Level6Test, TheNextArrowTakesThePhotoAtOnceOfWhatIsOnScreenInItsFrame) {
+    output(640, 960);
+    startAndOpen();
+    tap(kAreaA);
+    wait(1.0);  // turn 1's bubble is up
+    forgetSounds();
+    tap(kNextArrow);
+    // The frame the capture took is this one.
+    EXPECT_EQ(heard(kClick), 1);
+    EXPECT_EQ(heard(kCamera), 1);
+    EXPECT_EQ(Director::instance().eventDispatcher().listenerCount(), 0u) << "no touch reaches the level any more";
+    Node* frame = find(kFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getPosition(), (Vec2{320, 480}));
+    EXPECT_EQ(frame->getLocalZOrder(), 10);
+    EXPECT_FALSE(button("next_btn.png")->isVisible());
+    EXPECT_FALSE(button("back_btn.png")->isVisible());
+    EXPECT_FLOAT_EQ(bubbleA_->getScale(), 1.0f);
+    const Image shown = screenshot();
+    button("back_btn.png")->setVisible(true);
+    const Image withArrow = screenshot();
+    button("back_btn.png")->setVisible(false);
+
+    frames(1);
+    const auto photo = readPng(photoFile());
+    ASSERT_TRUE(photo.has_value()) << "the capture is in the writable folder";
+    EXPECT_EQ(photo->width, 640);
+    EXPECT_EQ(photo->height, 960);
+    EXPECT_TRUE(photo->rgba == shown.rgba) << "the photo is the frame as drawn: bubble, frame, no arrows";
+    EXPECT_FALSE(photo->rgba == withArrow.rgba);
+
+    // Only now, the capture done, the photo scene fades in, over 0.8 s.
+    auto* fade = dynamic_cast<TransitionFade*>(Director::instance().getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->duration(), 0.8);
+    EXPECT_EQ(sceneName(), "GamePlaySceneSnapShot");
+    EXPECT_EQ(scenes_.back(), "GamePlaySceneSnapShot");
+}
+
+TEST_F(Level6Test, ABurstOnScreenIsInThePhotoToo) {
+    startAndOpen();
+    playTurns(1);  // turn 1's cue has just burst
+    auto* burst = dynamic_cast<ParticleSystem*>(level_->getChildren().back());
+    ASSERT_NE(burst, nullptr);
+    ASSERT_GT(burst->particleCount(), 0);
+    tap(kNextArrow);
+    const Image shown = screenshot();
+    burst->setVisible(false);
+    const Image withoutBurst = screenshot();
+    frames(1);
+    const auto photo = readPng(photoFile());
+    ASSERT_TRUE(photo.has_value());
+    EXPECT_TRUE(photo->rgba == shown.rgba);
+    EXPECT_FALSE(photo->rgba == withoutBurst.rgba);
+}
+
+TEST_F(Level6Test, AfterTheNextArrowNoTouchReachesTheLevel) {
+    startAndOpen();
+    tap(kNextArrow);
+    // During the capture and the fade: turn 1 was armed, yet it never plays,
+    // and neither arrow answers.
+    for (Vec2 p : {kAreaA, kPrevArrow, kNextArrow}) tap(p);
+    EXPECT_EQ(bubbleA_->getScale(), 0);
+    EXPECT_EQ(heard(kClick), 1);
+    EXPECT_EQ(heard(kCamera), 1);
+    wait(1.0);
+    EXPECT_EQ(scenes_.back(), "GamePlaySceneSnapShot");
+    EXPECT_EQ(std::count(scenes_.begin(), scenes_.end(), "GamePlaySceneSnapShot"), 1);
+}
+
+TEST_F(Level6Test, AFailedPhotoGivesTheLevelBackWhereItWas) {
+    startAndOpen();
+    tap(kAreaA);
+    wait(1.0);  // turn 1's bubble is up; its ending is stopped by the arrow
+    blockThePhoto();
+    tap(kNextArrow);
+    frames(1);  // the capture reports its failure
+    EXPECT_EQ(sceneName(), "GamePlayScene6");
+    EXPECT_EQ(find(kFrame), nullptr) << "the frame comes off";
+    EXPECT_TRUE(button("next_btn.png")->isVisible());
+    EXPECT_TRUE(button("back_btn.png")->isVisible());
+    for (int tag = 1; tag <= 4; ++tag)
+        EXPECT_FALSE(button("scene4/buttons/" + std::to_string(tag) + ".png")->isVisible()) << "tools stay hidden";
+    // The turn the photo cut short ends at once, and the talk goes on.
+    EXPECT_EQ(bubbleA_->getScale(), 0);
+    EXPECT_EQ(bubbleA_->picture(), "scene6/popups/2.png");
+    EXPECT_TRUE(level_->turnArmed(2));
+    EXPECT_TRUE(indicator1_->isVisible());
+    tap(kAreaA);
+    EXPECT_FALSE(level_->turnArmed(2));
+    wait(0.5);
+    EXPECT_FLOAT_EQ(bubbleA_->getScale(), 1.0f);
+
+    // The arrows answer again: a second photo, once it can be written, leads on.
+    fs::remove_all(photoFile());
+    tap(kNextArrow);
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "GamePlaySceneSnapShot");
+    EXPECT_TRUE(fs::is_regular_file(photoFile()));
+}
+
+TEST_F(Level6Test, AFailedPhotoDuringTheOpeningStillLetsTheTalkBegin) {
+    start();
+    wait(3.0);  // the card is down
+    blockThePhoto();
+    tap(kNextArrow);
+    frames(1);
+    EXPECT_TRUE(button("back_btn.png")->isVisible());
+    wait(1.0);
+    EXPECT_EQ(find(kStartCard)->getPosition(), (Vec2{354, 1284})) << "the card goes back up";
+    ASSERT_TRUE(waitUntil([&] { return level_->turnArmed(1); }, 0.5));
+    EXPECT_TRUE(indicator1_->isVisible());
+    // And the previous arrow leaves for Level 5.
+    tap(kPrevArrow);
+    wait(1.0);
+    EXPECT_EQ(sceneName(), "GamePlayScene5");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// Level 6 and the photo scene need what the other levels do not: frames
+// really drawn (the photo is a capture of one), a host that hears "savePhoto",
+// and a look at the photo file's pixels.
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameDriver.h"
+#include "bridge/HostNames.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/FileUtils.h"
+#include "engine/native/NativeCall.h"
+
+class PhotoTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // Small, so that playing many frames stays quick; a test that needs
+        // another size asks for it.
+        output(160, 240);
+        engine::native::DesktopRegistry::instance().registerMethod(
+            kHostClass, kHostMethod, kHostMethodSignature, [this](const std::string& text) { sent_.push_back(text); });
+    }
+    void TearDown() override {
+        engine::native::DesktopRegistry::instance().unregisterMethod(kHostClass, kHostMethod, kHostMethodSignature);
+        renderer_.reset();
+        GameTest::TearDown();
+    }
+
+    // Frames are drawn at this size from now on; a capture results at the
+    // frame after the one it was taken in, every run alike.
+    void output(int width, int height) {
+        renderer_ = std::make_shared<engine::sdl::SdlRenderer>(width, height);
+        ASSERT_TRUE(renderer_->ok()) << SDL_GetError();
+        engine::Director::instance().setRenderBackend(renderer_);
+        engine::Director::instance().setWaitForCaptures(true);
+    }
+
+    // The frame as it stands, drawn afresh at the output size.
+    engine::Image screenshot() {
+        auto shot = std::make_shared<engine::sdl::SdlRenderer>(renderer_->width(), renderer_->height());
+        const engine::Size design = engine::Director::instance().getWinSize();
+        shot->render(engine::Director::instance().buildFrame(), design.width, design.height);
+        engine::Image image;
+        EXPECT_TRUE(shot->readPixels(image));
+        return image;
+    }
+
+    static std::filesystem::path photoFile() {
+        return std::filesystem::path(engine::FileUtils::instance().writablePath()) / "GalleryImageName.png";
+    }
+
+    // The pixels of a PNG file, straight RGBA rows from the top.
+    static std::optional<engine::Image> readPng(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (!loaded) return std::nullopt;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return std::nullopt;
+        engine::Image image;
+        image.width = rgba->w;
+        image.height = rgba->h;
+        image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+                        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                        static_cast<std::size_t>(rgba->w) * 4);
+        SDL_FreeSurface(rgba);
+        return image;
+    }
+
+    // A PNG of one colour, as a capture of that size would be.
+    void writePhoto(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        engine::Image image{width, height, {}};
+        for (int i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
+        std::filesystem::create_directories(photoFile().parent_path());
+        ASSERT_TRUE(renderer_->writePng(image, photoFile().string()));
+    }
+
+    // How many of the host's messages were this one.
+    int sentCount(const std::string& method) const {
+        int n = 0;
+        for (const auto& text : sent_) n += text == "{\"calling_method_name\":\"" + method + "\"}";
+        return n;
+    }
+
+    // The design-space box of a node, carried up to the scene.
+    static engine::Rect sceneBox(const engine::Node* node) {
+        const engine::Size s = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace({0, 0});
+        const engine::Vec2 b = node->convertToWorldSpace({s.width, s.height});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+
+    std::shared_ptr<engine::sdl::SdlRenderer> renderer_;
+    std::vector<std::string> sent_;  // what the host was sent, as text
+};
