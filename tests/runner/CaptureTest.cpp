@@ -62,6 +62,25 @@ protected:
     std::optional<bool> tracedOk_;
 };
 
+TEST_F(CaptureTest, ACaptureIsOpaqueWhereverSoftEdgesWereBlended) {
+    Director::instance().setWaitForCaptures(true);
+    Layer* layer = showScene();
+    sprite(layer, solid("half", 200, 200, Rgba{255, 255, 255, 128}), {320, 480});
+    const auto result = capture("GalleryImageName.png");
+    ASSERT_TRUE(result.has_value() && result->ok);
+    SDL_Surface* loaded = IMG_Load(result->file.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(png, nullptr);
+    int seeThrough = 0;
+    for (int y = 0; y < png->h; ++y)
+        for (int x = 0; x < png->w; ++x)
+            seeThrough += static_cast<const std::uint8_t*>(png->pixels)[y * png->pitch + x * 4 + 3] != 255;
+    SDL_FreeSurface(png);
+    EXPECT_EQ(seeThrough, 0) << "a photo drawn again must look as the screen did";
+}
+
 TEST_F(CaptureTest, ThePngIsTheFrameAtTheOutputSizeAndComesBackOnTheEngineThread) {
     for (const OutputCase size : {OutputCase{640, 960}, OutputCase{320, 480}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));

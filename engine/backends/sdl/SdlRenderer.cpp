@@ -203,6 +203,10 @@ bool SdlRenderer::readPixels(Image& out) {
         std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * width_ * 4, src + y * surface_->pitch,
                     static_cast<std::size_t>(width_) * 4);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    // A screen is opaque: the target's alpha is only what blending left there
+    // (a soft edge drawn over the background reads 253), and a capture that
+    // kept it would come out darker wherever it is drawn again.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
 
