@@ -40,7 +40,7 @@ constexpr Placed kEyes{"scene5/ear and tail/eye/0.png", {488, 626}, 1};
 constexpr const char* kEyeFrames = "scene5/ear and tail/eye/";
 constexpr float kBlinkFrameTime = 0.85f;
 
-// Every task runs four frames of pictures, or lets them be seen for as long.
+// The eyes, the thermometer and the injection have four pictures each.
 constexpr int kFrameCount = 4;
 constexpr int kForever = -1;
 
@@ -78,7 +78,8 @@ constexpr Vec2 kSyrupShake{5, 0};
 constexpr float kSyrupShakeTime = 0.2f;
 constexpr double kSyrupShaken = 3.0, kSyrupSpoonShown = 1.25;
 
-// Each tool's things come half a second after its press.
+// A tool's things get going half a second after its press; the germs then
+// pulse for half a second more before they can be popped.
 constexpr double kSettle = 0.5;
 
 // Tool 2 bobs up and down as tool 1 did; the next arrow nudges sideways at the end.
@@ -133,36 +134,6 @@ void GamePlayScene5::bringMagnifier() {
                 act::wait(kSettle), act::call([this] { germPoppable_ = {true, true, true}; })});
 }
 
-bool GamePlayScene5::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 at = touch->getLocation();
-    // One touch may pop several germs where they overlap.
-    if (!germsGone_)
-        for (std::size_t i = 0; i < germs_.size(); ++i)
-            if (germPoppable_[i] && germs_[i]->getBoundingBox().containsPoint(at)) popGerm(i);
-
-    const bool anyLeft = std::ranges::any_of(germPoppable_, [](bool poppable) { return poppable; });
-    if (germGuard_ || anyLeft) return true;
-    // All three are popped and at least one pop's cue has played: this
-    // touch, wherever it is, ends the task, and only once.
-    germPoppable_ = {true, true, true};
-    germGuard_ = true;
-    germsGone_ = true;
-    runOnLayer({act::wait(kMagnifierStays), act::call([this] { finishMagnifier(); })});
-    return true;
-}
-
-void GamePlayScene5::popGerm(std::size_t i) {
-    Sprite* germ = germs_[i];
-    playEffect(kPopSound, false);
-    germPoppable_[i] = false;
-    germ->stopAllActions();
-    germ->runAction(act::scaleTo(kShrinkTime, 0.0f));
-    runOnLayer({act::wait(kPopCueAfter), act::call([this] {
-                    germGuard_ = false;
-                    completionCue();
-                })});
-}
-
 void GamePlayScene5::finishMagnifier() {
     magnifier_->stopAllActions();
     magnifier_->runAction(act::scaleTo(kShrinkTime, 0.0f));
@@ -194,5 +165,39 @@ void GamePlayScene5::giveSyrup() {
                     syrup_->setVisible(false);
                     completionCue();
                     shakeNode(nextArrow_, kArrowNudge.x, kArrowNudge.y, kArrowNudgeTime);
+                })});
+}
+
+// --- touches ---------------------------------------------------------------
+
+bool GamePlayScene5::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 at = touch->getLocation();
+    // One touch may pop several germs where they overlap. Once the task is
+    // over no germ answers again: one shrunk to nothing still has a box the
+    // size of a point at its middle, and one still shrinking is still there.
+    if (!germsGone_)
+        for (std::size_t i = 0; i < germs_.size(); ++i)
+            if (germPoppable_[i] && germs_[i]->getBoundingBox().containsPoint(at)) popGerm(i);
+
+    const bool anyLeft = std::ranges::any_of(germPoppable_, [](bool poppable) { return poppable; });
+    if (germGuard_ || anyLeft) return true;
+    // All three are popped and at least one pop's cue has played: this
+    // touch, wherever it is, ends the task, and only once.
+    germPoppable_ = {true, true, true};
+    germGuard_ = true;
+    germsGone_ = true;
+    runOnLayer({act::wait(kMagnifierStays), act::call([this] { finishMagnifier(); })});
+    return true;
+}
+
+void GamePlayScene5::popGerm(std::size_t i) {
+    Sprite* germ = germs_[i];
+    playEffect(kPopSound, false);
+    germPoppable_[i] = false;
+    germ->stopAllActions();
+    germ->runAction(act::scaleTo(kShrinkTime, 0.0f));
+    runOnLayer({act::wait(kPopCueAfter), act::call([this] {
+                    germGuard_ = false;
+                    completionCue();
                 })});
 }

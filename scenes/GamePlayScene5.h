@@ -41,10 +41,11 @@ private:
     std::array<engine::Sprite*, 3> germs_{};
     engine::Sprite* syrup_ = nullptr;
 
-    // A germ whose flag is set can be popped by a touch.
+    // A germ whose flag is set can be popped by a touch. All three are set
+    // again when the task ends, which keeps it from ending twice.
     std::array<bool, 3> germPoppable_{};
-    // Set while no pop's call-back has run yet, and for good once the
-    // magnifier task is done: the task can finish only while it is clear.
+    // Set until a pop's call-back has run, and again when the task ends: the
+    // magnifier task can end only while it is clear.
     bool germGuard_ = true;
     // The magnifier task is over: no germ answers a touch any more.
     bool germsGone_ = false;
