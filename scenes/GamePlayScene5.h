@@ -1,10 +1,12 @@
 #pragma once
-// Level 5, puppy check-up: magnifier, thermometer, injection and syrup.
-// For now the level is its frame alone: start screen, tool bar and arrows;
-// its own content and tasks come with the level's own work.
+// Level 5, puppy check-up: the child looks the poorly puppy over with a
+// magnifier and taps its three germs away, then takes its temperature, gives
+// it an injection and a spoon of syrup. One tool at a time is offered; the
+// germs are the only things in the room that answer a touch.
 #include <array>
 
 #include "toolkit/LevelScene.h"
+#include "toolkit/Placed.h"
 #include "toolkit/SceneFactory.h"
 
 // Where the tool buttons stand, tool 1 first (design space), and the task
@@ -18,4 +20,33 @@ public:
     static GamePlayScene5* create() { return makeSceneLayer<GamePlayScene5>(); }
     static engine::Scene* createScene() { return makeScene<GamePlayScene5>(); }
     const char* typeName() const override { return "GamePlayScene5"; }
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+protected:
+    void resetState() override;
+    void buildContent() override;
+    void onToolPressed(int tag, engine::MenuItemImage* button) override;
+
+private:
+    void bringMagnifier();
+    void popGerm(std::size_t germ);
+    void finishMagnifier();
+    // The thermometer's and the injection's common run: the tool plays its
+    // four frames on the puppy, goes, and the next tool is armed.
+    void runFourFrames(const Placed& tool, const char* frames, int nextTool);
+    void giveSyrup();
+
+    engine::Sprite* magnifier_ = nullptr;
+    std::array<engine::Sprite*, 3> germs_{};
+    engine::Sprite* syrup_ = nullptr;
+
+    // A germ whose flag is set can be popped by a touch. All three are set
+    // again when the task ends, which keeps it from ending twice.
+    std::array<bool, 3> germPoppable_{};
+    // Set until a pop's call-back has run, and again when the task ends: the
+    // magnifier task can end only while it is clear.
+    bool germGuard_ = true;
+    // The magnifier task is over: no germ answers a touch any more.
+    bool germsGone_ = false;
 };

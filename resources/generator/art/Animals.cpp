@@ -42,7 +42,11 @@ void floppyEar(cairo_t* cr, double x, double y, double w, double h, double tilt,
     cairo_restore(cr);
 }
 
-void puppyHead(cairo_t* cr, double cx, double cy, double k, Colour fur, bool features) {
+// How the puppy feels: the one in the waiting room is happy, the one on the
+// examination table is poorly and wants looking after.
+enum class Mood { Happy, Poorly };
+
+void puppyHead(cairo_t* cr, double cx, double cy, double k, Colour fur, bool features, Mood mood = Mood::Happy) {
     floppyEar(cr, cx - 86 * k, cy - 40 * k, 60 * k, 110 * k, 0.35, fur.darker(0.35));
     ellipsePath(cr, cx, cy, 95 * k, 85 * k);
     fillSoft(cr, fur, cy - 85 * k, cy + 85 * k, O);
@@ -51,9 +55,21 @@ void puppyHead(cairo_t* cr, double cx, double cy, double k, Colour fur, bool fea
     cairo_fill(cr);
     ellipsePath(cr, cx, cy + 40 * k, 52 * k, 38 * k);  // muzzle
     fillSoft(cr, {1.0, 0.97, 0.92, 1}, cy + 2 * k, cy + 78 * k, O);
-    smile(cr, cx - 16 * k, cy + 56 * k, 14 * k, 8 * k, 3);
-    smile(cr, cx + 16 * k, cy + 56 * k, 14 * k, 8 * k, 3);
-    cheeks(cr, cx, cy + 30 * k, 66 * k, 12 * k);
+    if (mood == Mood::Happy) {
+        smile(cr, cx - 16 * k, cy + 56 * k, 14 * k, 8 * k, 3);
+        smile(cr, cx + 16 * k, cy + 56 * k, 14 * k, 8 * k, 3);
+        cheeks(cr, cx, cy + 30 * k, 66 * k, 12 * k);
+    } else {
+        // A little down-turned mouth, hot red cheeks and brows raised in the
+        // middle: the face of someone who feels unwell.
+        smile(cr, cx, cy + 68 * k, 13 * k, -7 * k, 3.5);
+        for (double side : {-1.0, 1.0}) {
+            ellipsePath(cr, cx + side * 64 * k, cy + 26 * k, 19 * k, 13 * k);
+            setColour(cr, {0.96, 0.30, 0.32, 0.6});
+            cairo_fill(cr);
+            line(cr, cx + side * 15 * k, cy - 62 * k, cx + side * 42 * k, cy - 52 * k, 4);
+        }
+    }
     if (features) {
         floppyEar(cr, cx + 86 * k, cy - 40 * k, 60 * k, 110 * k, -0.35, fur.darker(0.35));
         eyeDot(cr, cx - 28 * k, cy - 30 * k, 11 * k, 14 * k);
@@ -61,6 +77,17 @@ void puppyHead(cairo_t* cr, double cx, double cy, double k, Colour fur, bool fea
         ellipsePath(cr, cx, cy + 30 * k, 20 * k, 14 * k);
         fillSoft(cr, kNose, cy + 16 * k, cy + 44 * k, O);
     }
+}
+
+// A drop of sweat: a fever is hot work.
+void sweatDrop(cairo_t* cr, double x, double y, double r) {
+    cairo_move_to(cr, x, y - r * 2.2);
+    cairo_curve_to(cr, x + r * 0.4, y - r * 1.2, x + r, y - r * 0.6, x + r, y);
+    cairo_arc(cr, x, y, r, 0, M_PI);
+    cairo_curve_to(cr, x - r, y - r * 0.6, x - r * 0.4, y - r * 1.2, x, y - r * 2.2);
+    cairo_close_path(cr);
+    fillSoft(cr, {0.55, 0.82, 1.0, 1}, y - r * 2.2, y + r, 2.5);
+    shine(cr, x - r * 0.35, y - r * 0.1, r * 0.22, r * 0.4, 0.8);
 }
 
 }  // namespace
@@ -214,15 +241,24 @@ RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Pa
 
 // Parts placed one by one on the screen: the body with its head (no eyes,
 // nose or right ear), the right ear, the nose, the wagging tail and the eyes.
+// The puppy is poorly: an ice pack on its head, a sad mouth, feverish
+// cheeks, a drop of sweat and tired eyes that keep closing.
 RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params& p) {
     Colour fur = p.colour("colour", {0.98, 0.82, 0.55, 1});
+    Colour cream{1.0, 0.97, 0.92, 1};
     const std::string part = p.str("part", "body");
     auto Y = [&](double y) { return c.up(y); };
     if (part == "body") {
         auto head = p.nums("head");  // the head's middle, y-up
         double hx = head.size() == 2 ? head[0] : 246, hy = head.size() == 2 ? Y(head[1]) : Y(340);
-        ellipsePath(cr, 160, Y(115), 140, 95);  // lying body
-        fillSoft(cr, fur, Y(210), Y(20), O);
+        // The lying body and its shoulders in one outline, so the head rests
+        // on the body and does not float above it.
+        ellipsePath(cr, 160, Y(115), 140, 95);
+        ellipsePath(cr, hx - 4, Y(196), 76, 70);
+        fillSoftUnion(cr, fur, Y(266), Y(20), O);
+        ellipsePath(cr, hx + 8, Y(222), 34, 30);  // a pale bib under the chin
+        setColour(cr, cream);
+        cairo_fill(cr);
         ellipsePath(cr, 90, Y(80), 60, 50);  // hind leg
         fillSoft(cr, fur.darker(0.06), Y(130), Y(30), O);
         ellipsePath(cr, 150, Y(150), 46, 30);  // a brown spot
@@ -233,21 +269,28 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
             fillSoft(cr, fur.lighter(0.2), Y(60), Y(16), O);
             for (int i = 0; i < 3; ++i) line(cr, x + 16 + i * 9, Y(26), x + 16 + i * 9, Y(38), 2.5);
         }
-        puppyHead(cr, hx, hy, 1.0, fur, false);
-        roundedRect(cr, hx - 60, hy - 96, 120, 26, 12);  // an ice pack on a poorly head
-        fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 96, hy - 70, O);
-    } else if (part == "ear") {
-        floppyEar(cr, c.w / 2.0, 8, c.w * 0.8, c.h - 16.0, -0.05, fur.darker(0.35));
+        puppyHead(cr, hx, hy, 1.0, fur, false, Mood::Poorly);
+        sweatDrop(cr, hx - 66, hy - 40, 7);
+        roundedRect(cr, hx - 64, hy - 92, 120, 24, 12);  // an ice pack on the poorly head
+        fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 92, hy - 68, O);
+        for (double x : {-34.0, -4.0, 26.0}) line(cr, hx + x, hy - 86, hx + x, hy - 74, 2.5, Colour{1, 1, 1, 0.7});
+    } else if (part == "ear") {  // hangs from its root, y-up, down the head's right side
+        auto root = p.nums("root");
+        double rx = root.size() == 2 ? root[0] : c.w / 2.0, ry = root.size() == 2 ? Y(root[1]) : 8;
+        floppyEar(cr, rx, ry, 60, 110, -0.35, fur.darker(0.35));
     } else if (part == "nose") {
         ellipsePath(cr, c.w / 2.0, c.h / 2.0, c.w / 2.0 - 5, c.h / 2.0 - 5);
         fillSoft(cr, kNose, 5, c.h - 5.0, O);
         shine(cr, c.w * 0.38, c.h * 0.34, c.w * 0.14, c.h * 0.1, 0.7);
-    } else if (part == "tail") {  // from its root at the lower right, up to the left
+    } else if (part == "tail") {  // from its root at the lower right, up to the left, a pale tip
         furStroke(cr, [&] {
             cairo_move_to(cr, c.w - 10.0, Y(14));
             cairo_curve_to(cr, c.w * 0.5, Y(14), 20, Y(40), 24, Y(c.h - 16.0));
-        }, 20, fur);
-    } else {  // eyes; "lid" 0 open .. 1 shut, a sleepy blink
+        }, 22, fur);
+        ellipsePath(cr, 24, Y(c.h - 20.0), 9, 9);
+        setColour(cr, cream);
+        cairo_fill(cr);
+    } else {  // eyes; "lid" 0 open .. 1 shut, a slow tired blink
         double lid = p.num("lid", 0);
         for (double side : {-1.0, 1.0}) {
             double x = c.w / 2.0 + side * 28, y = c.h / 2.0, ry = 15;
@@ -258,7 +301,7 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
                     ellipsePath(cr, x, y, 12.5, ry + 1.5);
                     cairo_clip(cr);
                     cairo_rectangle(cr, x - 14, y - ry - 3, 28, (2 * ry + 3) * lid);
-                    setColour(cr, fur);
+                    setColour(cr, side > 0 ? fur.darker(0.2) : fur);  // the right eye is in the brown patch
                     cairo_fill(cr);
                     cairo_restore(cr);
                     double ly = y - ry + 2 * ry * lid, half = 12.5 * std::sqrt(std::max(0.0, 1 - std::pow((ly - y) / (ry + 1.5), 2)));
