@@ -1,7 +1,7 @@
 #pragma once
-// Level 4, bridge building: four pieces sent to their places.
-// For now the level is its frame alone: start screen, tool bar and arrows;
-// its own content and tasks come with the level's own work.
+// Level 4, bridge building: among a sunny meadow full of things on the move,
+// the child sends four bridge pieces to their places, one after another,
+// until the finished bridge spans the river.
 #include <array>
 
 #include "toolkit/LevelScene.h"
@@ -14,8 +14,23 @@ extern const std::array<engine::Vec2, kTaskCount>& completionTickPositions_s4;
 
 class GamePlayScene4 : public LevelScene {
 public:
+    static constexpr int kPieces = 4;
+
     GamePlayScene4();
     static GamePlayScene4* create() { return makeSceneLayer<GamePlayScene4>(); }
     static engine::Scene* createScene() { return makeScene<GamePlayScene4>(); }
     const char* typeName() const override { return "GamePlayScene4"; }
+
+protected:
+    void resetState() override;
+    void buildContent() override;
+    void onToolPressed(int tag, engine::MenuItemImage* button) override;
+
+private:
+    void finishBridge();
+
+    // Piece i as it looks in place, hidden until its button gets there;
+    // piece 1's slot is emptied when the finished bridge replaces them.
+    std::array<engine::Sprite*, kPieces> placedPieces_{};
+    engine::Sprite* bridge_ = nullptr;
 };

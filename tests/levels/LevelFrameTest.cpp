@@ -181,13 +181,17 @@ TEST_P(LevelFrameTest, APressedToolClicksOnceAndStopsItsPulse) {
     EXPECT_EQ(heard("sounds/Selection.mp3"), 1);
     EXPECT_FALSE(first->isEnabled());
 
-    // Whatever its pulse or bob left it at, it now stands still.
+    // Whatever its pulse or bob left it at, it now stands still. A level may
+    // send the button somewhere itself (Level 4's pieces fly to their places),
+    // so only what the frame started is watched: the pulse's size, the bob's height.
     const float scale = first->getScale();
     const Vec2 at = first->getPosition();
     for (int i = 0; i < 45; ++i) {
         frames(1);
-        ASSERT_EQ(first->getScale(), scale) << "frame " << i;
-        ASSERT_EQ(first->getPosition(), at) << "frame " << i;
+        if (level().start == LevelCase::Pulse)
+            ASSERT_EQ(first->getScale(), scale) << "frame " << i;
+        else
+            ASSERT_EQ(first->getPosition(), at) << "frame " << i;
     }
     tap(level().toolsAt[0]);
     EXPECT_EQ(heard("sounds/Selection.mp3"), 1) << "a pressed tool cannot be pressed again";
