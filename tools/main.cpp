@@ -22,6 +22,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
+#include "bridge/MoreAppsLink.h"
 #include "host/DesktopHost.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
@@ -225,6 +226,9 @@ int main(int argc, char** argv) {
     FileUtils::instance().setWritablePath(opt.writable);
     Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
     runner::muteAtStart(opt.muteMusic, opt.muteEffects);
+    // The game sends the link it reads from its settings; the flag sets that,
+    // and like every setting it is kept.
+    if (!opt.moreAppsLink.empty()) Settings::instance().setString(kMoreAppsLinkKey, opt.moreAppsLink);
     // Ours, not SDL's: SDL would turn them into a quit and the run would end as if finished.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::signal(SIGTERM, stopOnSignal);

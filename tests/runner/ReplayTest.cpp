@@ -236,6 +236,23 @@ TEST(Runner, ATerminatedRunEndsAs143WithItsLogWhole) {
     }
 }
 
+TEST(Runner, TheMoreAppsFlagIsTheLinkTheMainMenuSends) {
+    const ScratchDir dir = scratch("more-apps");
+    writeText(dir / "s.script", "wait 1\ntap 140 90\nwait 0.1\n");
+    const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable", (dir / "w").string(),
+                                      "--script", "s.script", "--events", "e.jsonl", "--more-apps",
+                                      "https://example.org/our-apps"},
+                                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int sent = 0;
+    for (const auto& line : lines(readText(dir / "e.jsonl")))
+        if (line.find("\"event\":\"send\"") != std::string::npos && line.find("loadMoreApp") != std::string::npos) {
+            ++sent;
+            EXPECT_NE(line.find("https://example.org/our-apps"), std::string::npos) << line;
+        }
+    EXPECT_EQ(sent, 1);
+}
+
 TEST(Runner, VersionNamesTheProgramAndExitsCleanly) {
     const RunResult r = runClinicDay({"--version"}, scratch("version"));
     EXPECT_EQ(r.exitCode, 0);
