@@ -49,9 +49,23 @@ public:
     void setBlendAdditive(bool additive) { additive_ = additive; }
     bool isBlendAdditive() const { return additive_; }
 
+    // What the emitter was set to, for those who check a burst's recipe.
     float getSpeed() const { return speed_; }
+    float getSpeedVar() const { return speedVar_; }
+    float getRadialAccel() const { return radial_; }
+    float getRadialAccelVar() const { return radialVar_; }
+    float getTangentialAccel() const { return tangential_; }
+    float getTangentialAccelVar() const { return tangentialVar_; }
     float getLife() const { return life_; }
+    float getLifeVar() const { return lifeVar_; }
+    float getStartSize() const { return startSize_; }
+    float getStartSizeVar() const { return startSizeVar_; }
+    float getEndSize() const { return endSize_; }
+    float getEndSizeVar() const { return endSizeVar_; }
     Color4F getStartColor() const { return startColor_; }
+    Color4F getStartColorVar() const { return startColorVar_; }
+    Color4F getEndColor() const { return endColor_; }
+    Color4F getEndColorVar() const { return endColorVar_; }
 
     // Starts emitting afresh (a new burst); live particles are dropped.
     void resetSystem();

@@ -8,6 +8,8 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Settings.h"
 #include "scenes/GamePlaySceneT3.h"
+#include "tests/support/Curves.h"
+#include "tests/support/Samples.h"
 
 using namespace engine;
 
@@ -556,6 +558,104 @@ TEST_F(Level1Test, WithEffectsMutedNothingIsHeardAndPlayGoesOn) {
     EXPECT_EQ(sceneName(), "GamePlayScene2");
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(audio_->effects().empty());
+}
+
+// --- how far and how fast things move, sampled in mid-flight -----------------
+// Times are seconds after the handler ran; what it starts is first stepped a
+// frame later, so a move of d seconds is at its fraction t / d at time t.
+
+TEST_F(Level1Test, EachBrushLeavesOffTheRightEdgeOverOneAndAQuarterSeconds) {
+    startAndOpen();
+    for (int tag : {1, 2}) {
+        pressTool(tag);
+        wait(1.05);
+        grabBrush();
+        rub(400);
+        rub(1);  // the first move after the 400th stroke finishes the task
+        ASSERT_EQ(heard(kCompletion), tag);
+        Node* b = brush();
+        const Vec2 from = b->getPosition();
+        std::vector<Sample> samples;
+        for (double t : {0.25, 0.6, 1.0, 1.25}) {
+            samples.push_back({"brush x", t, [b] { return static_cast<double>(b->getPosition().x); },
+                               curve::lerp(from.x, 800, t / 1.25), 1e-3});
+            samples.push_back({"brush y", t, [b] { return static_cast<double>(b->getPosition().y); }, from.y, 0});
+        }
+        expectSamples(samples);
+        lift();
+        wait(1.05);
+    }
+}
+
+TEST_F(Level1Test, TheBagDropsInAndTheHandbagAndStethoscopeSwingInOnTheirCurves) {
+    startAndOpen();
+    brushTask(1);
+    wait(1.05);
+    brushTask(2);
+    wait(1.05);
+    pressTool(3);
+    Node* bag = find("scene1/dressPack/2.png");
+    std::vector<Sample> drop;
+    for (double t : {0.25, 0.5, 0.75, 1.0}) {
+        drop.push_back({"bag y", t, [bag] { return static_cast<double>(bag->getPosition().y); },
+                        curve::lerp(1414, 506, curve::bounceInOut(t)), 1e-3});
+        drop.push_back({"bag x", t, [bag] { return static_cast<double>(bag->getPosition().x); }, 326, 0});
+    }
+    expectSamples(drop);
+    // Each item goes into the bag with bounce-in.
+    Node* item = find(kBagItems[0]);
+    const Vec2 itemFrom = item->getPosition();
+    down(centreOf(item));  // a touch that begins on it is enough
+    std::vector<Sample> packing;
+    for (double t : {0.25, 0.5, 0.75})
+        packing.push_back({"item 1 y", t, [item] { return static_cast<double>(item->getPosition().y); },
+                           curve::lerp(itemFrom.y, 122, curve::bounceIn(t)), 1e-3});
+    expectSamples(packing);
+    up(centreOf(item));
+    wait(1.05);
+    for (int i = 1; i < 3; ++i) {
+        tapBagItem(i);
+        wait(1.05);
+    }
+    wait(2.25);
+
+    pressTool(4);
+    Node* handbag = find("scene1/handBag/1.png");
+    std::vector<Sample> swing;
+    for (double t : {0.25, 0.5, 0.75}) {
+        swing.push_back({"handbag x", t, [handbag] { return static_cast<double>(handbag->getPosition().x); },
+                         curve::lerp(-50, 18, curve::bounceIn(t)), 1e-3});
+        swing.push_back({"handbag y", t, [handbag] { return static_cast<double>(handbag->getPosition().y); },
+                         curve::lerp(406, 630, curve::bounceIn(t)), 1e-3});
+    }
+    expectSamples(swing);
+}
+
+TEST_F(Level1Test, TheFinalesPadAndNudgeFollowTheirCurves) {
+    playToFinale();
+    pressTool(5);
+    Node* stethoscope = find("scene1/stathoscope/1.png");
+    Node* pad = find("scene1/writing Pad/pad.png");
+    Node* next = button("next_btn.png");
+    auto x = [](Node* n) { return [n] { return static_cast<double>(n->getPosition().x); }; };
+    auto y = [](Node* n) { return [n] { return static_cast<double>(n->getPosition().y); }; };
+    std::vector<Sample> samples;
+    for (double t : {0.25, 0.5, 0.75}) {
+        samples.push_back({"stethoscope x", t, x(stethoscope), curve::lerp(-50, 195.3, curve::bounceIn(t)), 1e-3});
+        samples.push_back({"stethoscope y", t, y(stethoscope), curve::lerp(266, 686, curve::bounceIn(t)), 1e-3});
+    }
+    // Pad down at 3 s and up at 8.75 s: wait 1 s, move 1 s, the whole 2 s bounce-in-out.
+    for (double tau : {0.5, 1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const double s = 2 * curve::bounceInOut(tau / 2);
+        samples.push_back({"pad coming down", 3 + tau, y(pad), curve::lerp(1376, 544, curve::within(s, 1, 1)), 1e-3});
+        samples.push_back({"pad going up", 8.75 + tau, y(pad), curve::lerp(544, 1376, curve::within(s, 1, 1)), 1e-3});
+    }
+    // From 10.75 s the next arrow nudges: out by 6 to the right over 0.15 s and back.
+    samples.push_back({"arrow still", 10.75, x(next), 565, 0});
+    const std::pair<double, double> nudge[] = {{0.05, 567}, {0.15, 571}, {0.25, 567}, {0.3, 565}, {0.4, 569}};
+    for (const auto& [t, at] : nudge) samples.push_back({"arrow nudging", 10.75 + t, x(next), at, 1e-3});
+    samples.push_back({"arrow height", 11.0, y(next), 50, 0});
+    expectSamples(samples);
 }
 
 }  // namespace
