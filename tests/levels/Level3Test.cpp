@@ -726,6 +726,16 @@ TEST_F(Level3Test, AnArrowPressedMidTaskLeavesAtOnceAndNothingOfTheLevelFiresAft
              tapCutter();
              wait(0.2);
          }},
+        {"the second snip made, its cue still to come",
+         [&] {
+             playUpTo(2);
+             pressTool(2);
+             wait(0.55);
+             tapCutter();
+             wait(2.05);
+             tapCutter();
+             wait(0.3);
+         }},
         {"while the dryer blows",
          [&] {
              playUpTo(3);
