@@ -266,6 +266,31 @@ TEST_F(Level3Test, TheSprayBottleIsToolOneItselfAndComesOutOfTheBar) {
     EXPECT_EQ(bottle()->getScale(), heldScale) << "a held bottle does not pulse";
 }
 
+// Wherever on the mud a child rubs, the bottle held there covers some of
+// it: its middle, its corners and its edges all count, at any size the
+// bottle's pulse left it when it was taken.
+TEST_F(Level3Test, TheBottleHeldAnywhereOverTheMudMeetsIt) {
+    startAndOpen();
+    bringBottle();
+    for (int take = 0; take < 3; ++take) {
+        grabBottle();
+        const float scale = bottle()->getScale();
+        EXPECT_GE(scale, 1.0f);
+        EXPECT_LE(scale, 1.25f);
+        const Rect mud = this->mud()->getBoundingBox();
+        for (const float fx : {0.0f, 0.5f, 1.0f})
+            for (const float fy : {0.0f, 0.5f, 1.0f}) {
+                const Vec2 at{mud.origin.x + fx * mud.size.width, mud.origin.y + fy * mud.size.height};
+                const int before = this->mud()->getOpacity();
+                move(at);
+                EXPECT_TRUE(bottle()->getBoundingBox().intersectsRect(mud)) << "at " << fx << ", " << fy;
+                EXPECT_EQ(this->mud()->getOpacity(), before - 1) << "a rub at " << fx << ", " << fy;
+            }
+        lift();
+        frames(static_cast<std::uint64_t>(7 + 5 * take));  // taken again at another moment of its pulse
+    }
+}
+
 // A finger that lands beside the bottle and slides over it takes nothing.
 TEST_F(Level3Test, ADragThatBeginsOffTheBottleLeavesItWhereItIs) {
     startAndOpen();
@@ -565,9 +590,11 @@ TEST_F(Level3Test, EachLadybirdDropsWhenTheHoopIsPutOverIt) {
         EXPECT_EQ(knocks(), 1);
         frames(1);
         for (std::size_t j = 0; j < 5; ++j) EXPECT_EQ(fallen(j), i == j) << "ladybird " << j + 1;
-        // The finger itself is below and left of it, off its box.
+        // The finger itself is below and left of it, off its box; the hit
+        // point lies on the net's picture, where its hoop is drawn.
         const Vec2 finger = net()->getPosition();
         EXPECT_FALSE(ladybirds_[i]->getBoundingBox().containsPoint(finger));
+        EXPECT_TRUE(net()->getBoundingBox().containsPoint(finger + kHoop));
         up(finger);
         wait(0.55);
         EXPECT_EQ(ladybirds_[i]->getPosition(), (Vec2{kLadybirdsAt[i].x, -100}));
