@@ -191,7 +191,9 @@ TEST_P(LevelFrameTest, APressedToolClicksOnceAndStopsItsPulse) {
     for (int i = 0; i < stillFrames; ++i) {
         frames(1);
         ASSERT_EQ(first->getScale(), scale) << "frame " << i;
-        if (!level().firstToolTravels) ASSERT_EQ(first->getPosition(), at) << "frame " << i;
+        if (!level().firstToolTravels) {
+            ASSERT_EQ(first->getPosition(), at) << "frame " << i;
+        }
     }
     tap(level().toolsAt[0]);
     EXPECT_EQ(heard("sounds/Selection.mp3"), 1) << "a pressed tool cannot be pressed again";
