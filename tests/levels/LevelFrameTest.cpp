@@ -26,6 +26,7 @@ struct LevelCase {
     const char* startScreen;
     int startScreenZ;
     enum Start { Pulse, Bob, Nothing } start;
+    bool firstToolTravels = false;  // pressed, it leaves the bar as the tool itself
 };
 
 std::vector<std::string> pictures(const std::string& prefix, int first, int n) {
@@ -41,7 +42,7 @@ const std::vector<LevelCase>& levels() {
         {"GamePlayScene2", &GamePlayScene2::createScene, "scene2/bg.png", pictures("scene2/buttons/", 1, 4),
          {{96, 790}, {100, 630}, {92, 476}, {104, 312}}, "scene2/start screen/1.png", 11, LevelCase::Pulse},
         {"GamePlayScene3", &GamePlayScene3::createScene, "scene3/bg.png", pictures("scene3/buttons/", 1, 4),
-         {{104, 732}, {95, 570}, {110, 429}, {107, 259}}, "scene3/start screen/1.png", 11, LevelCase::Pulse},
+         {{104, 732}, {95, 570}, {110, 429}, {107, 259}}, "scene3/start screen/1.png", 11, LevelCase::Pulse, true},
         {"GamePlayScene4", &GamePlayScene4::createScene, "scene4/bg.png", pictures("scene4/buttons/", 1, 4),
          {{94, 750}, {94, 612}, {94, 470}, {94, 344}}, "scene4/start screen/1.png", 15, LevelCase::Pulse},
         {"GamePlayScene5", &GamePlayScene5::createScene, "scene5/Bg.png", pictures("scene5/buttons/", 1, 4),
@@ -186,7 +187,8 @@ TEST_P(LevelFrameTest, APressedToolClicksOnceAndStopsItsPulse) {
     // so only what the frame started is watched: the pulse's size, the bob's height.
     const float scale = first->getScale();
     const Vec2 at = first->getPosition();
-    for (int i = 0; i < 45; ++i) {
+    const int stillFrames = level().firstToolTravels ? 29 : 45;
+    for (int i = 0; i < stillFrames; ++i) {
         frames(1);
         if (level().start == LevelCase::Pulse)
             ASSERT_EQ(first->getScale(), scale) << "frame " << i;
