@@ -1,7 +1,12 @@
 #include "Paint.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace respack {
@@ -141,12 +146,61 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
     cairo_stroke(cr);
 }
 
+namespace {
+
+std::string& fontFile(bool bold) {
+    static std::string files[2];
+    return files[bold ? 1 : 0];
+}
+
+// FreeType faces are not to be shared between threads, and the pack is drawn
+// on several: each thread opens its own faces, once.
+struct ThreadFonts {
+    FT_Library library = nullptr;
+    cairo_font_face_t* faces[2] = {nullptr, nullptr};
+    ThreadFonts() {
+        if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType would not start");
+        for (int bold = 0; bold < 2; ++bold) {
+            FT_Face face = nullptr;
+            const std::string& file = fontFile(bold == 1);
+            if (file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0)
+                throw std::runtime_error("cannot load the pack's font '" + file + "'");
+            faces[bold] = cairo_ft_font_face_create_for_ft_face(face, 0);
+            // The face lives as long as cairo's font face does.
+            static const cairo_user_data_key_t key{};
+            cairo_font_face_set_user_data(faces[bold], &key, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+        }
+    }
+    ~ThreadFonts() {
+        for (cairo_font_face_t* f : faces) cairo_font_face_destroy(f);
+        FT_Done_FreeType(library);
+    }
+};
+
+}  // namespace
+
+void setPackFonts(const std::string& regularFile, const std::string& boldFile) {
+    fontFile(false) = regularFile;
+    fontFile(true) = boldFile;
+}
+
+void selectPackFont(cairo_t* cr, bool bold) {
+    thread_local ThreadFonts fonts;
+    cairo_set_font_face(cr, fonts.faces[bold ? 1 : 0]);
+    // Greyscale edges, no hinting: nothing here may depend on the machine's font settings.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
 void label(cairo_t* cr, std::string_view text, double cx, double cy, double size, Colour fill, double outline,
            double maxWidth, bool bold) {
     std::string s(text);
     cairo_save(cr);
-    cairo_select_font_face(cr, "URW Gothic", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    selectPackFont(cr, bold);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, s.c_str(), &ext);

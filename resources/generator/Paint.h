@@ -61,6 +61,13 @@ void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha
 // A stroked line in ink (or any colour) with round caps.
 void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour c = kInk);
 
+// The pack's one typeface, loaded from the font files named at start-up
+// (regular and bold), so that the pictures are the same on every machine
+// whatever fonts it has. Rendering options are fixed for the same reason.
+void setPackFonts(const std::string& regularFile, const std::string& boldFile);
+// Makes the pack's typeface (bold or not) the current font of `cr`.
+void selectPackFont(cairo_t* cr, bool bold);
+
 // Text with the toy font API: a rounded geometric sans, filled and outlined,
 // centred on (cx, cy); shrinks to fit maxWidth when given.
 void label(cairo_t* cr, std::string_view text, double cx, double cy, double size, Colour fill,

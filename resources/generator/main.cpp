@@ -1,13 +1,16 @@
 // respack: turns the manifest into the game's resource pack.
 //
-//   respack --manifest manifest.json --out DIR [--only TEXT] [--jobs N]
-//   respack --manifest manifest.json --pack DIR --contact-sheet FILE.png [--only TEXT]
+//   respack --manifest manifest.json --font F.ttf --bold-font B.ttf --out DIR [--only TEXT] [--jobs N]
+//   respack --manifest manifest.json --font F.ttf --bold-font B.ttf --pack DIR --contact-sheet FILE.png
 //
+// The two font files are the pack's whole typeface: text is drawn from them
+// and nothing else, so two machines with different fonts draw the same pack.
 // The first form draws every picture and synthesises every sound under DIR;
 // --only limits it to paths containing TEXT (handy while drawing). The second
 // form lays every picture of an existing pack on one labelled sheet.
 #include "ContactSheet.h"
 #include "Manifest.h"
+#include "Paint.h"
 #include "Routines.h"
 #include "Sound.h"
 
@@ -29,7 +32,7 @@ using namespace respack;
 namespace {
 
 struct Options {
-    std::string manifest, out, pack, sheet, only;
+    std::string manifest, out, pack, sheet, only, font, boldFont;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -46,10 +49,13 @@ Options parse(int argc, char** argv) {
         else if (a == "--pack") o.pack = value();
         else if (a == "--contact-sheet") o.sheet = value();
         else if (a == "--only") o.only = value();
+        else if (a == "--font") o.font = value();
+        else if (a == "--bold-font") o.boldFont = value();
         else if (a == "--jobs") o.jobs = unsigned(std::max(1, std::stoi(value())));
         else throw std::runtime_error("unknown option " + a);
     }
     if (o.manifest.empty()) throw std::runtime_error("--manifest is required");
+    if (o.font.empty() || o.boldFont.empty()) throw std::runtime_error("--font and --bold-font are required");
     if (o.out.empty() && o.sheet.empty()) throw std::runtime_error("give --out or --contact-sheet");
     return o;
 }
@@ -127,6 +133,7 @@ void buildPack(const Manifest& m, const Options& o) {
 int main(int argc, char** argv) {
     try {
         const Options o = parse(argc, argv);
+        setPackFonts(o.font, o.boldFont);
         const Manifest manifest(o.manifest);
         auto start = std::chrono::steady_clock::now();
         if (!o.out.empty()) buildPack(manifest, o);

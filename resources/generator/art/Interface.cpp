@@ -141,7 +141,7 @@ void rainbowText(cairo_t* cr, const std::string& text, double cx, double cy, dou
     static const Colour colours[] = {{1.0, 0.38, 0.45, 1}, {1.0, 0.62, 0.20, 1}, {1.0, 0.85, 0.20, 1},
                                      {0.40, 0.82, 0.40, 1}, {0.30, 0.70, 1.0, 1},  {0.70, 0.45, 0.95, 1}};
     cairo_save(cr);
-    cairo_select_font_face(cr, "URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    selectPackFont(cr, true);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t all;
     cairo_text_extents(cr, text.c_str(), &all);
@@ -220,7 +220,7 @@ std::vector<std::string> words(const std::string& text) {
 void paragraph(cairo_t* cr, const std::string& text, double cx, double cy, double width, double height, double size,
                Colour fill) {
     cairo_save(cr);
-    cairo_select_font_face(cr, "URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    selectPackFont(cr, true);
     std::vector<std::string> lines;
     for (; size > 8; size *= 0.92) {
         cairo_set_font_size(cr, size);
@@ -340,7 +340,7 @@ RoutineRegistration taskPad("taskPad", [](cairo_t* cr, const Canvas& c, const Pa
         const json_t* t = json_array_get(texts, i);
         if (!t) continue;
         cairo_save(cr);
-        cairo_select_font_face(cr, "URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        selectPackFont(cr, true);
         cairo_set_font_size(cr, 24);
         cairo_text_extents_t e;
         cairo_text_extents(cr, json_string_value(t), &e);
