@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameDriver.h"
-#include "engine/core/ParticleSystem.h"
+#include "LevelTest.h"
 #include "scenes/GamePlayScene2.h"
 
 using namespace engine;
@@ -31,7 +30,6 @@ constexpr std::array<Vec2, 4> kToolAt{{{96, 790}, {100, 630}, {92, 476}, {104, 3
 constexpr Vec2 kNextArrow{565, 50};
 constexpr Vec2 kPrevArrow{565, 160};
 constexpr Vec2 kAway{320, 1260};  // where both panels go, off the top
-constexpr double kOpening = 11.25;
 
 Vec2 middle(const Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
 
@@ -41,18 +39,8 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
 }
 
-class Level2Test : public GameTest {
+class Level2Test : public LevelTest<GamePlayScene2> {
 protected:
-    void start() {
-        Director::instance().runWithScene(GamePlayScene2::createScene());
-        level_ = layerAs<GamePlayScene2>();
-        ASSERT_NE(level_, nullptr);
-    }
-    void startAndOpen() {
-        start();
-        wait(kOpening + 0.05);
-    }
-
     MenuItemImage* tool(int tag) { return button("scene2/buttons/" + std::to_string(tag) + ".png"); }
     std::vector<int> enabledTools() {
         std::vector<int> on;
@@ -120,8 +108,6 @@ protected:
         for (int i = 0; i < n; ++i) move(c + Vec2{i % 2 ? 8.0f : -8.0f, 0});
     }
     void lift() { up(middle(dustBox())); }
-
-    GamePlayScene2* level_ = nullptr;
 };
 
 // The cat as the level builds it, before the first frame.
@@ -587,10 +573,7 @@ TEST_F(Level2Test, LiftingTheSpongeStopsTheSprayAndItPulsesAgain) {
 
 TEST_F(Level2Test, TheCleanCatSendsTheSpongeAwayAndNudgesTheNextArrow) {
     playToScrubbing();
-    ParticleSystem* burst = nullptr;
-    sceneLayer()->forEachInDrawOrder([&](const Node* n) {
-        if (auto* p = dynamic_cast<const ParticleSystem*>(n)) burst = const_cast<ParticleSystem*>(p);
-    });
+    ParticleSystem* burst = completionBurst();
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->particleCount(), 0) << "no task before the last is rewarded";
     EXPECT_EQ(heard(kCompletion), 0);
