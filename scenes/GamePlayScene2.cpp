@@ -1,6 +1,7 @@
 #include "scenes/GamePlayScene2.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "scenes/SceneOrder.h"
 #include "toolkit/Placed.h"
