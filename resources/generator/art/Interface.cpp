@@ -391,29 +391,46 @@ RoutineRegistration toolPanel("toolPanel", [](cairo_t* cr, const Canvas& c, cons
     }
 });
 
-// The germ view: a magnified, round-cornered window with a lens rim.
+// The germ view: the cat's fur seen close up through a magnifier, in a
+// round-cornered window with a lens rim and a little magnifying glass in its
+// corner, so that the germs read as sitting on the cat.
 RoutineRegistration germView("germView", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    Colour col = p.colour("colour", {0.70, 0.92, 0.85, 1});
+    Colour fur = p.colour("fur", {1.0, 0.80, 0.58, 1});
     roundedRect(cr, 8, 8, c.w - 16, c.h - 16, 70);
     cairo_pattern_t* g = cairo_pattern_create_radial(c.w / 2.0, c.h / 2.0, 20, c.w / 2.0, c.h / 2.0, c.w * 0.6);
-    cairo_pattern_add_color_stop_rgba(g, 0, col.lighter(0.5).r, col.lighter(0.5).g, col.lighter(0.5).b, 0.97);
-    cairo_pattern_add_color_stop_rgba(g, 1, col.r, col.g, col.b, 0.97);
+    cairo_pattern_add_color_stop_rgba(g, 0, fur.lighter(0.45).r, fur.lighter(0.45).g, fur.lighter(0.45).b, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, fur.r, fur.g, fur.b, 1);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Hairs of fur, magnified: soft curved strokes in rows, each row leaning its own way.
+    cairo_new_path(cr);
+    for (int row = 0; row < 9; ++row) {
+        const double y = 40 + row * 52, lean = row % 2 ? 14 : -14;
+        for (int i = 0; i < 14; ++i) {
+            const double x = 20 + i * 42 + (row % 3) * 13;
+            cairo_move_to(cr, x, y + 30);
+            cairo_curve_to(cr, x + lean * 0.3, y + 10, x + lean, y - 4, x + lean * 1.4, y - 18);
+        }
+    }
+    setColour(cr, fur.darker(0.22).withAlpha(0.55));
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    roundedRect(cr, 8, 8, c.w - 16, c.h - 16, 70);
     setColour(cr, kInk);
     cairo_set_line_width(cr, 16);
     cairo_stroke_preserve(cr);
     setColour(cr, {0.55, 0.45, 0.90, 1});
     cairo_set_line_width(cr, 9);
     cairo_stroke(cr);
-    for (int i = 0; i < 14; ++i) {  // faint cells in the background
-        double x = 60 + std::fmod(i * 137.0, c.w - 120.0), y = 50 + std::fmod(i * 89.0, c.h - 100.0);
-        ellipsePath(cr, x, y, 18 + i % 4 * 5, 14 + i % 3 * 4);
-        setColour(cr, col.darker(0.12).withAlpha(0.5));
-        cairo_fill(cr);
-    }
-    shine(cr, c.w * 0.25, 50, c.w * 0.15, 14, 0.5);
+    shine(cr, c.w * 0.36, 40, c.w * 0.15, 12, 0.5);
+    // The magnifier badge, top left, clear of the germs' paths.
+    Params none(nullptr);
+    drawItem(cr, "magnifier", Box{24, 22, 84, 84}, none);
 });
 
 // An open toy box lined with cloth, where the key hides under things.

@@ -283,18 +283,25 @@ ItemRegistration book("book", 130, 100, [](cairo_t* cr, const Params& p) {
     line(cr, 24, 18, 24, 76, 3, c.darker(0.35));
 });
 
+// A chunky winter sock: its leg is as wide as its foot is long, so that
+// lying on the key it hides the key's middle.
 ItemRegistration sock("sock", 110, 120, [](cairo_t* cr, const Params& p) {
     Colour c = p.colour("colour", {0.95, 0.35, 0.45, 1});
-    cairo_move_to(cr, 30, 8);
-    cairo_line_to(cr, 70, 8);
-    cairo_line_to(cr, 70, 66);
-    cairo_curve_to(cr, 100, 70, 106, 110, 74, 112);
-    cairo_line_to(cr, 30, 112);
-    cairo_curve_to(cr, 14, 112, 10, 100, 18, 90);
-    cairo_line_to(cr, 30, 70);
+    cairo_move_to(cr, 12, 8);
+    cairo_line_to(cr, 94, 8);
+    cairo_line_to(cr, 94, 62);
+    cairo_curve_to(cr, 108, 70, 110, 110, 80, 112);
+    cairo_line_to(cr, 28, 112);
+    cairo_curve_to(cr, 10, 112, 6, 100, 10, 86);
+    cairo_line_to(cr, 14, 66);
     cairo_close_path(cr);
     fillSoft(cr, c, 8, 112, O);
-    for (double y : {22.0, 38.0, 54.0}) line(cr, 32, y, 68, y, 6, kWhite.withAlpha(0.85));
+    roundedRect(cr, 8, 4, 90, 16, 6);  // the ribbed top
+    fillSoft(cr, kWhite, 4, 20, O);
+    for (double y : {34.0, 50.0}) line(cr, 16, y, 90, y, 7, kWhite.withAlpha(0.85));
+    ellipsePath(cr, 86, 96, 14, 11);  // a darned toe
+    setColour(cr, c.darker(0.2));
+    cairo_fill(cr);
 });
 
 ItemRegistration bell("bell", 56, 62, [](cairo_t* cr, const Params& p) {
