@@ -9,21 +9,38 @@
 namespace engine {
 
 namespace {
-// A soft white dot, made once and kept in the texture cache.
+// The explosion preset's picture: a crisp white four-pointed sparkle with a
+// round heart, opaque to its edge. A soft dot faded out to nothing and, added
+// by the hundred over a pale room, only whitened it into a haze; a sharp
+// shape keeps each particle's own bright colour and reads as a spark. White,
+// so that the particle's colour is what shows. Made once and kept in the
+// texture cache.
 Texture* particleDot() {
     auto& cache = Director::instance().textureCache();
-    const std::string key = "engine:particle-dot";
+    const std::string key = "engine:particle-sparkle";
     if (Texture* t = cache.textureForKey(key)) return t;
-    const int n = 32;
+    const int n = 64, samples = 4;
+    // Inside the sparkle: within the heart, or within one of the two
+    // pinched diamonds (|x|^p + |y|^p <= 1 with p < 1 gives concave sides).
+    auto inside = [](float x, float y) {
+        if (x * x + y * y <= 0.30f * 0.30f) return true;
+        const float ax = std::fabs(x), ay = std::fabs(y);
+        const float p = 0.55f;
+        return std::pow(ax / 0.98f, p) + std::pow(ay / 0.98f, p) <= 1.0f;
+    };
     std::vector<std::uint8_t> rgba(n * n * 4);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-            std::uint8_t* p = &rgba[(y * n + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(std::lround(255 * a * a * (3 - 2 * a)));
+            int hits = 0;  // supersampled, so the edge is smooth but sharp
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const float fx = (x + (sx + 0.5f) / samples) / n * 2 - 1;
+                    const float fy = (y + (sy + 0.5f) / samples) / n * 2 - 1;
+                    hits += inside(fx, fy) ? 1 : 0;
+                }
+            std::uint8_t* px = &rgba[(y * n + x) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = static_cast<std::uint8_t>(std::lround(255.0 * hits / (samples * samples)));
         }
     Texture* t = Texture::createFromPixels(key, n, n, std::move(rgba));
     cache.addTexture(key, t);

@@ -55,6 +55,9 @@ Manifest readManifest(const std::string& file) {
             p.frame = static_cast<int>(json_integer_value(json_object_get(a, "frame")));
             p.frameCount = static_cast<int>(json_integer_value(json_object_get(a, "count")));
         }
+        json_t* bleed = json_object_get(entry, "bleed");
+        for (std::size_t k = 0; k < json_array_size(bleed); ++k)
+            if (json_is_string(json_array_get(bleed, k))) p.bleed.insert(json_string_value(json_array_get(bleed, k)));
         note(p.path);
         m.pictures[p.path] = p;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct Picture {
     // Set for a frame of a frame animation.
     std::string animationPrefix, startsFrom;
     int frame = -1, frameCount = 0;
+    // The edges ("left", "right", "top", "bottom") that the picture's content
+    // is meant to run into: a background, a panel cut to the screen, a piece
+    // that joins another picture there.
+    std::set<std::string> bleed;
 };
 
 struct Manifest {

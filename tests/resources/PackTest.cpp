@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,36 @@ TEST(PackTest, TheFourPlacedPiecesMakeTheFinishedBridge) {
     }
     EXPECT_GT(drawn, 5000);
     EXPECT_LT(different, drawn / 100) << different << " of " << drawn << " pixels differ";
+}
+
+// A picture drawn up to its own edge is cut flat there on screen: a willow
+// crown with a straight top, a dog's ear sliced off. Only the edges that the
+// manifest names for a picture (backgrounds, panels, pieces that join another
+// picture) may be reached; on every other edge the outermost line of pixels
+// is clear. A pixel counts as content from an alpha of 32 on: the soft
+// fringe of an outline passing a pixel away is not a cut.
+TEST(PackTest, NoPictureIsCutByAnEdgeTheManifestDoesNotLetItReach) {
+    constexpr int kVisible = 32;
+    const std::set<std::string> edges{"left", "right", "top", "bottom"};
+    for (const auto& [path, p] : manifest().pictures) {
+        for (const std::string& edge : p.bleed) EXPECT_TRUE(edges.contains(edge)) << path << ": no edge named " << edge;
+        auto image = pack::decodePng(pack::packFile(path));
+        ASSERT_TRUE(image) << path;
+        const int w = image->width, h = image->height;
+        auto check = [&](const std::string& edge, int x0, int y0, int dx, int dy, int n) {
+            if (p.bleed.contains(edge)) return;
+            int touching = 0, first = -1;
+            for (int i = 0; i < n; ++i)
+                if (image->alphaAt(x0 + i * dx, y0 + i * dy) >= kVisible) {
+                    ++touching;
+                    if (first < 0) first = i;
+                }
+            EXPECT_EQ(touching, 0) << path << " is cut by its " << edge << " edge: " << touching
+                                   << " pixels of content there, the first " << first << " along it";
+        };
+        check("top", 0, 0, 1, 0, w);
+        check("bottom", 0, h - 1, 1, 0, w);
+        check("left", 0, 0, 0, 1, h);
+        check("right", w - 1, 0, 0, 1, h);
+    }
 }

@@ -195,11 +195,11 @@ RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Pa
         for (double x : {112.0, 142.0}) {  // front legs
             roundedRect(cr, x - 13, Y(90), 26, 86, 12);
             fillSoft(cr, fur, Y(90), Y(4), O);
-            ellipsePath(cr, x + 4, Y(10), 18, 10);
-            fillSoft(cr, white, Y(20), Y(0), O);
+            ellipsePath(cr, x + 4, Y(12), 18, 9);  // clear of the bottom edge
+            fillSoft(cr, white, Y(21), Y(3), O);
         }
-        ellipsePath(cr, 40, Y(12), 34, 11);  // back paw
-        fillSoft(cr, white, Y(23), Y(1), O);
+        ellipsePath(cr, 40, Y(13), 34, 10);  // back paw
+        fillSoft(cr, white, Y(23), Y(3), O);
         ellipsePath(cr, 56, Y(64), 30, 28);  // a brown patch
         setColour(cr, fur.darker(0.18));
         cairo_fill(cr);
@@ -219,6 +219,11 @@ RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Pa
         roundedRect(cr, 96, Y(62), 60, 14, 7);  // red collar
         fillSoft(cr, {0.95, 0.30, 0.35, 1}, Y(62), Y(48), 2.5);
     } else {  // head; "turn" 0 looks at us, 1 looks right at the doctor
+        // Drawn a little smaller than its picture round the head's middle, so
+        // that the floppy ears swing inside it at every turn.
+        cairo_translate(cr, 61, Y(55));
+        cairo_scale(cr, 0.8, 0.8);
+        cairo_translate(cr, -61, -Y(55));
         double t = p.num("turn", 0), cx = 58 + t * 6, cy = Y(55), dx = (t - 0.3) * 26;
         floppyEar(cr, cx - 34 + dx * 0.4, cy - 26, 30, 54, 0.5, fur.darker(0.4));
         ellipsePath(cr, cx, cy, 40, 38);
@@ -324,7 +329,7 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
 void drawGerm(cairo_t* cr, Box c, const Params& p) {
     Colour col = p.colour("colour", {0.45, 0.85, 0.35, 1});
     const std::string faceKind = p.str("face", "grin");
-    const double cx = c.cx(), cy = c.cy(), r = c.s() / 2.0 * 0.66;
+    const double cx = c.cx(), cy = c.cy(), r = c.s() / 2.0 * p.num("size", 0.66);  // arms reach past r
     const int bumps = p.integer("bumps", 8);
     for (int i = 0; i < bumps; ++i) {  // little arms all round
         double a = i * 2 * M_PI / bumps + 0.2;

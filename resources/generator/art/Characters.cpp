@@ -2,6 +2,7 @@
 // scenes move separately, and whole standing figures.
 #include "Figures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace respack {
@@ -13,9 +14,11 @@ const Colour kCoat{0.97, 0.98, 1.0, 1};
 // The doctor's hair behind her head: a full cap and a ponytail that falls
 // over her left shoulder (the viewer's right), around a head whose middle is
 // at cairo (cx, cy), in face units scaled by k. Nothing hangs under the chin.
-void drawPonytail(cairo_t* cr, double cx, double cy, double k, Colour hair) {
-    ellipsePath(cr, cx + 2 * k, cy - 8 * k, 70 * k, 70 * k);
-    fillSoft(cr, hair, cy - 78 * k, cy + 62 * k, outlineFor(100 * k));
+void drawPonytail(cairo_t* cr, double cx, double cy, double k, Colour hair, bool cap = true) {
+    if (cap) {  // only on a whole figure, where it never grows
+        ellipsePath(cr, cx + 2 * k, cy - 8 * k, 70 * k, 70 * k);
+        fillSoft(cr, hair, cy - 78 * k, cy + 62 * k, outlineFor(100 * k));
+    }
     cairo_move_to(cr, cx + 44 * k, cy - 56 * k);
     cairo_curve_to(cr, cx + 120 * k, cy - 50 * k, cx + 126 * k, cy + 40 * k, cx + 106 * k, cy + 100 * k);
     cairo_curve_to(cr, cx + 100 * k, cy + 124 * k, cx + 112 * k, cy + 140 * k, cx + 96 * k, cy + 150 * k);
@@ -67,8 +70,8 @@ void drawFace(cairo_t* cr, double x0, double yBottom, double k, const FaceStyle&
             ellipsePath(cr, x, 58, 24, 24);
             fillSoft(cr, st.hair, 34, 82, o);
         }
-    ellipsePath(cr, 72, 82, 68, 74);  // hair behind the face
-    fillSoft(cr, st.hair, 8, 156, o);
+    ellipsePath(cr, 72, 85, 68, 71);  // hair behind the face, clear of the picture's top
+    fillSoft(cr, st.hair, 14, 156, o);
     for (double x : {14.0, 130.0}) {  // ears
         ellipsePath(cr, x, 112, 11, 15);
         fillSoft(cr, st.skin, 97, 127, o);
@@ -131,12 +134,14 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
     }
     if (s.head && !s.face.pigtails) drawPonytail(cr, X(0), Y(faceCentreAboveNeck(1)), k, s.face.hair);
     // Arms that hang down behind the body's edges.
+    // A dress has narrower shoulders than a coat, and bare arms hang closer.
+    const double elbowOut = coat ? 112 : 90, wristOut = coat ? 120 : 94, rootOut = coat ? 84 : 74;
     if (s.rightArm) {
-        double pts[] = {X(84), Y(-12), X(112), Y(-170), X(120), Y(-300)};
+        double pts[] = {X(rootOut), Y(-12), X(elbowOut), Y(-170), X(wristOut), Y(-300)};
         arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
     }
     if (s.left == LeftArm::Down) {
-        double pts[] = {X(-84), Y(-12), X(-112), Y(-170), X(-120), Y(-300)};
+        double pts[] = {X(-rootOut), Y(-12), X(-elbowOut), Y(-170), X(-wristOut), Y(-300)};
         arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
     }
     // The body: a white coat over a coloured top, or a dress.
@@ -191,7 +196,7 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
         fillSoft(cr, kWhite, Y(12), Y(-24), o);
     }
     if (s.left == LeftArm::Holding) {  // bent at the elbow, hand up by the shoulder
-        double pts[] = {X(-84), Y(-12), X(-138), Y(-140), X(-150), Y(-8)};
+        double pts[] = {X(-84), Y(-12), X(-126), Y(-140), X(-138), Y(-8)};
         arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
     }
     roundedRect(cr, X(-16), Y(40), 32 * k, 46 * k, 10 * k);  // neck
@@ -218,8 +223,11 @@ PersonSpec personFrom(const Params& p) {
     s.rightArm = p.flag("rightArm", true);
     s.head = p.flag("head", true);
     s.stethoscope = p.flag("stethoscope");
-    s.clothes = p.colour("clothes", s.clothes);
-    s.face.hair = p.colour("hair", s.face.hair);
+    // Anyone but the doctor names their own clothes and hair.
+    if (p.str("who", "doctor") != "doctor") {
+        s.clothes = p.colour("clothes", s.clothes);
+        s.face.hair = p.colour("hair", s.face.hair);
+    }
     s.face.pigtails = p.flag("pigtails");
     return s;
 }
@@ -229,20 +237,47 @@ RoutineRegistration person("person", [](cairo_t* cr, const Canvas& c, const Para
 });
 
 RoutineRegistration face("face", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    FaceStyle st;
-    st.hair = p.colour("hair", st.hair);
+    FaceStyle st;  // the doctor's
     st.mouth = p.flag("mouth", false);
     drawFace(cr, 0, c.h, c.w / kFaceW, st);
 });
 
 // The hair that hangs from the anchor point (anchorX, anchorY) of the
 // face at the given scale: the head's middle is worked out from those, so the
-// hair sits right behind the head whatever the picture's size.
+// hair sits right behind the head whatever the picture's size. The scene
+// grows this picture from its top edge while the hair is brushed, so it holds
+// only what should grow: curls over the crown, above the ears, and the
+// ponytail. Nothing of it goes round the cheeks or under the chin, where
+// growing hair reads as a beard.
 RoutineRegistration hair("hair", [](cairo_t* cr, const Canvas& c, const Params& p) {
     double s = p.num("scale", 0.92), ax = p.num("anchorX", 106), ay = p.num("anchorY", 140.3);
     double k = 1 / s;
     double cx = c.w / 2.0 + (72 - ax) * k, cy = (ay - 80) * k;
-    drawPonytail(cr, cx, cy, k, p.colour("colour", {0.45, 0.28, 0.18, 1}));
+    const Colour colour = p.colour("colour", kDoctorHair);
+    // The crown: a ring of curls round the top half of the head, in face
+    // units from the head's middle, none higher than the picture's top
+    // (face y 140) nor lower than the top of the ears.
+    cairo_new_path(cr);
+    // The outer curls peek out round the upper sides of the head from the
+    // start, so that every step of growing shows.
+    for (int i = 0; i <= 8; ++i) {
+        const double a = M_PI * (0.04 + 0.9 * i / 8.0);
+        const double r = 15;
+        double x = -std::cos(a) * 64, y = std::sin(a) * 34 + 12;  // y up from the head's middle
+        y = std::min(y, 38.0);
+        ellipsePath(cr, cx + x * k, cy - y * k, r * k, r * k);
+    }
+    fillSoftUnion(cr, colour, cy - 53 * k, cy - 5 * k, outlineFor(100 * k));
+    for (int i = 1; i < 8; i += 2) {  // a curl of light in every other one
+        const double a = M_PI * (0.04 + 0.9 * i / 8.0);
+        double x = -std::cos(a) * 64, y = std::min(std::sin(a) * 34 + 12, 38.0);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + x * k, cy - y * k, 8 * k, M_PI * 1.1, M_PI * 1.7);
+        setColour(cr, colour.lighter(0.3));
+        cairo_set_line_width(cr, 3 * k);
+        cairo_stroke(cr);
+    }
+    drawPonytail(cr, cx, cy, k, colour, false);
 });
 
 RoutineRegistration mouth("mouth", [](cairo_t* cr, const Canvas& c, const Params& p) {

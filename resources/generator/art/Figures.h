@@ -17,9 +17,14 @@ struct Placement {
     double py(double sy) const { return canvas.h - (sy - (y - ay * canvas.h)); }
 };
 
+// The young doctor wears the same clothes and hair wherever she appears (the
+// main menu, Level 1, Level 6): a child knows her by them.
+inline constexpr Colour kDoctorClothes{1.0, 0.55, 0.70, 1};
+inline constexpr Colour kDoctorHair{0.45, 0.28, 0.18, 1};
+
 struct FaceStyle {
     Colour skin = kSkin;
-    Colour hair{0.45, 0.28, 0.18, 1};
+    Colour hair = kDoctorHair;
     bool mouth = true;        // false when the lips are a picture of their own
     bool pigtails = false;    // the girl's two buns
 };
@@ -43,7 +48,7 @@ struct PersonSpec {
     bool rightArm = true;
     bool head = true;
     bool stethoscope = false;
-    Colour clothes{0.45, 0.75, 1.0, 1};
+    Colour clothes = kDoctorClothes;
     FaceStyle face;
 };
 void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& spec);

@@ -93,7 +93,14 @@ RoutineRegistration roundButton("roundButton", [](cairo_t* cr, const Canvas& c, 
     cairo_stroke(cr);
     shine(cr, cx - r * 0.35, cy - r * 0.5, r * 0.32, r * 0.16, 0.5);
     double side = r * 2 * p.num("iconScale", 0.62);
-    drawItem(cr, p.str("icon", "play"), Box{cx - side / 2, cy - side / 2, side, side}, p.child("iconParams"));
+    // A long thin thing (a brush) lies across the diagonal, where it is
+    // longest and so thickest in its circle.
+    const double turn = p.num("iconTurn", 0);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, turn);
+    drawItem(cr, p.str("icon", "play"), Box{-side / 2, -side / 2, side, side}, p.child("iconParams"));
+    cairo_restore(cr);
 });
 
 // A rounded pill with a word on it, for "more fun".
@@ -289,7 +296,7 @@ RoutineRegistration pointer("pointer", [](cairo_t* cr, const Canvas& c, const Pa
     fillSoft(cr, {1.0, 0.45, 0.55, 1}, 64, 112, 5);
     for (int i = 0; i < 3; ++i) {
         double a = M_PI + (i - 1) * 0.55;
-        line(cr, 24 + 8 * std::cos(a), 72 + 8 * std::sin(a), 24 + 22 * std::cos(a), 72 + 22 * std::sin(a), 5,
+        line(cr, 24 + 6 * std::cos(a), 72 + 6 * std::sin(a), 24 + 17 * std::cos(a), 72 + 17 * std::sin(a), 5,
              {1.0, 0.75, 0.2, 1});
     }
 });
@@ -306,15 +313,16 @@ RoutineRegistration startCard("startCard", [](cairo_t* cr, const Canvas& c, cons
     roundedRect(cr, 24, 24, c.w - 48, c.h - 52, 30);
     setColour(cr, col.lighter(0.75));
     cairo_fill(cr);
-    roundedRect(cr, c.w * 0.18, 0, c.w * 0.64, 64, 32);  // the ribbon
-    fillSoft(cr, col, 0, 64, 4);
-    label(cr, p.str("ribbon", "Level"), c.w / 2.0, 32, 34, kWhite, 3, c.w * 0.56);
+    roundedRect(cr, c.w * 0.18, 4, c.w * 0.64, 60, 30);  // the ribbon, its outline inside the picture
+    fillSoft(cr, col, 4, 64, 4);
+    label(cr, p.str("ribbon", "Level"), c.w / 2.0, 34, 34, kWhite, 3, c.w * 0.56);
     double icon = c.h * 0.42;
     drawItem(cr, p.str("icon", "play"), Box{c.w / 2.0 - icon / 2, 74, icon, icon}, p.child("iconParams"));
     label(cr, p.str("title"), c.w / 2.0, 74 + icon + 36, 40, col.darker(0.25), 0, c.w - 70);
-    paragraph(cr, p.str("line"), c.w / 2.0, 74 + icon + 92, c.w - 90, 64, 26, {0.35, 0.28, 0.40, 1});
+    // The line keeps clear of the corners, where the stars are.
+    paragraph(cr, p.str("line"), c.w / 2.0, 74 + icon + 92, c.w - 150, 64, 26, {0.35, 0.28, 0.40, 1});
     for (int i = 0; i < 4; ++i) {
-        double x = i % 2 ? c.w - 52.0 : 52.0, y = i < 2 ? 60.0 : c.h - 60.0;
+        double x = i % 2 ? c.w - 46.0 : 46.0, y = i < 2 ? 60.0 : c.h - 52.0;
         starPath(cr, x, y, 16, 7, 5, i * 0.3);
         fillSoft(cr, {1.0, 0.85, 0.25, 1}, y - 16, y + 16, 2.5);
     }
@@ -358,13 +366,14 @@ RoutineRegistration taskBox("taskBox", [](cairo_t* cr, const Canvas& c, const Pa
 RoutineRegistration tick("tick", [](cairo_t* cr, const Canvas& c, const Params& p) {
     Colour col = p.colour("colour", {0.25, 0.75, 0.35, 1});
     auto path = [&] {
-        cairo_move_to(cr, c.w * 0.12, c.h * 0.55);
-        cairo_line_to(cr, c.w * 0.40, c.h * 0.82);
-        cairo_line_to(cr, c.w * 0.90, c.h * 0.14);
+        // Inside the picture with its round-capped ink: nothing cut at the edges.
+        cairo_move_to(cr, c.w * 0.2, c.h * 0.55);
+        cairo_line_to(cr, c.w * 0.42, c.h * 0.78);
+        cairo_line_to(cr, c.w * 0.8, c.h * 0.2);
     };
     path();
     setColour(cr, kInk);
-    cairo_set_line_width(cr, c.h * 0.26);
+    cairo_set_line_width(cr, c.h * 0.24);
     cairo_stroke(cr);
     path();
     setColour(cr, col);
@@ -451,37 +460,63 @@ RoutineRegistration keyPanel("keyPanel", [](cairo_t* cr, const Canvas& c, const 
 });
 
 // The doctor's bag waiting open on a tray; the things to pack float above it.
+// The tray is opaque: the doctor stands behind it. The bag's mouth is wide
+// open where the packed things land (their points lie inside it), so they go
+// in rather than sit on the front.
 RoutineRegistration bagTray("bagTray", [](cairo_t* cr, const Canvas& c, const Params& p) {
     roundedRect(cr, 6, 6, c.w - 12, c.h - 12, 44);
-    fillSoft(cr, Colour{1.0, 0.96, 0.86, 0.94}, 6, c.h - 6, 5);
+    fillSoft(cr, Colour{1.0, 0.96, 0.86, 1}, 6, c.h - 6, 5);
     roundedRect(cr, 22, 22, c.w - 44, c.h - 44, 34);
-    setColour(cr, {1.0, 0.85, 0.65, 0.6});
+    setColour(cr, {1.0, 0.85, 0.65, 1});
     cairo_set_line_width(cr, 5);
     double dash[2] = {14, 10};
     cairo_set_dash(cr, dash, 2, 0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    // The open bag: its mouth at (mouthX, mouthY) in y-up coordinates.
-    double mx = p.num("mouthX", 316), my = c.up(p.num("mouthY", 150));
-    Colour bag = p.colour("colour", {0.55, 0.35, 0.75, 1});
-    ellipsePath(cr, mx, my, 100, 24);  // the dark inside
-    fillSoft(cr, bag.darker(0.55), my - 24, my + 24, 4);
-    cairo_move_to(cr, mx - 104, my);
-    cairo_curve_to(cr, mx - 112, my + 80, mx - 100, my + 128, mx - 70, my + 130);
-    cairo_line_to(cr, mx + 70, my + 130);
-    cairo_curve_to(cr, mx + 100, my + 128, mx + 112, my + 80, mx + 104, my);
-    cairo_curve_to(cr, mx + 60, my + 30, mx - 60, my + 30, mx - 104, my);
-    fillSoft(cr, bag, my, my + 130, 5);
-    for (double side : {-1.0, 1.0}) {  // the open handles
-        cairo_move_to(cr, mx + side * 70, my + 10);
-        cairo_curve_to(cr, mx + side * 120, my - 60, mx + side * 160, my - 10, mx + side * 110, my + 40);
+    // The mouth: its middle at (mouthX, mouthY) in y-up coordinates.
+    // The picture over it (the bag's detail) draws the same mouth at the same
+    // place and scale: mouthScale times the mouth's own 112 x 74 units.
+    const double mx = p.num("mouthX", 299), my = c.up(p.num("mouthY", 126)), k = p.num("mouthScale", 1.2162);
+    const double rx = 50 * k, ry = 31 * k, depth = 100;
+    const Colour bag = p.colour("colour", {0.55, 0.35, 0.75, 1});
+    for (double side : {-1.0, 1.0}) {  // the handles, standing up behind the mouth
+        cairo_move_to(cr, mx + side * rx * 0.55, my - ry * 0.6);
+        cairo_curve_to(cr, mx + side * rx * 0.7, my - ry - 70, mx + side * (rx + 60), my - ry - 40, mx + side * (rx + 8), my);
         setColour(cr, kInk);
-        cairo_set_line_width(cr, 12);
+        cairo_set_line_width(cr, 13);
         cairo_stroke_preserve(cr);
         setColour(cr, bag.darker(0.2));
-        cairo_set_line_width(cr, 6);
+        cairo_set_line_width(cr, 7);
         cairo_stroke(cr);
     }
+    drawItem(cr, "bagMouth", Box{mx - 56 * k, my - 37 * k, 112 * k, 74 * k}, p);
+    // The front: from the lower lip of the mouth down to a round bottom.
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, mx, my);
+    cairo_scale(cr, rx, ry);
+    cairo_arc_negative(cr, 0, 0, 1, M_PI, 0);  // lower lip, from the left round to the right, under the middle
+    cairo_restore(cr);
+    cairo_curve_to(cr, mx + rx + 26, my + 40, mx + rx + 30, my + depth - 8, mx + rx - 6, my + depth);
+    cairo_line_to(cr, mx - rx + 6, my + depth);
+    cairo_curve_to(cr, mx - rx - 30, my + depth - 8, mx - rx - 26, my + 40, mx - rx, my);
+    cairo_close_path(cr);
+    fillSoft(cr, bag, my, my + depth, 5);
+    cairo_new_path(cr);  // a light lip along the front edge
+    cairo_save(cr);
+    cairo_translate(cr, mx, my);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI * 0.1, M_PI * 0.9);
+    cairo_restore(cr);
+    setColour(cr, bag.lighter(0.35));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    const double crossY = my + ry + (depth - ry) / 2;
+    cairo_rectangle(cr, mx - 7, crossY - 19, 14, 38);
+    cairo_rectangle(cr, mx - 19, crossY - 7, 38, 14);
+    setColour(cr, {0.93, 0.25, 0.30, 1});
+    cairo_fill(cr);
+    shine(cr, mx - rx * 0.7, my + 50, 10, 22, 0.3);
     // The words sit in the free lower-left corner, clear of the items above.
     label(cr, p.str("text", "Pack the bag!"), c.w * 0.24, c.h - 52.0, 28, {0.85, 0.35, 0.50, 1}, 0, c.w * 0.4);
 });

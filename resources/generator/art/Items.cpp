@@ -82,19 +82,27 @@ ItemRegistration doctorBag("doctorBag", 120, 100, [](cairo_t* cr, const Params& 
     shine(cr, 30, 32, 14, 4);
 });
 
-ItemRegistration bagFlap("bagFlap", 150, 90, [](cairo_t* cr, const Params& p) {
+// The open mouth of the doctor's bag seen from a little above: the dark
+// inside, shaded deeper at the back, inside its rim. The bag's tray draws
+// the same one, and this picture lies over it where the packed things land.
+ItemRegistration bagMouth("bagMouth", 112, 74, [](cairo_t* cr, const Params& p) {
     Colour c = p.colour("colour", {0.55, 0.35, 0.75, 1});
-    // The front of the open bag: a curved flap with a clasp and a cross.
-    cairo_move_to(cr, 6, 22);
-    cairo_curve_to(cr, 40, 6, 110, 6, 144, 22);
-    cairo_line_to(cr, 136, 78);
-    cairo_curve_to(cr, 100, 88, 50, 88, 14, 78);
-    cairo_close_path(cr);
-    fillSoft(cr, c.darker(0.05), 8, 86, O);
-    redCross(cr, 75, 50, 30);
-    roundedRect(cr, 62, 10, 26, 14, 6);
-    fillSoft(cr, kGold, 10, 24, 2.5);
-    shine(cr, 40, 24, 20, 4);
+    ellipsePath(cr, 56, 37, 50, 31);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 6, 0, 68);
+    Colour back = c.darker(0.75), front = c.darker(0.45);
+    cairo_pattern_add_color_stop_rgb(g, 0, back.r, back.g, back.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, front.r, front.g, front.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, O);
+    cairo_stroke(cr);
+    cairo_new_path(cr);  // the lit inner back wall under the rim
+    cairo_arc(cr, 56, 37 + 8, 36, M_PI * 1.2, M_PI * 1.8);
+    setColour(cr, c.darker(0.2).withAlpha(0.8));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
 });
 
 ItemRegistration bandage("bandage", 100, 100, [](cairo_t* cr, const Params&) {
@@ -641,8 +649,9 @@ ItemRegistration plank("plank", 100, 100, [](cairo_t* cr, const Params& p) {
 });
 
 // The picture of a single item, filling its canvas.
+// "margin" keeps a thing whose outline would reach the edge clear of it.
 RoutineRegistration itemPicture("item", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    drawItem(cr, p.str("what"), c.box(), p);
+    drawItem(cr, p.str("what"), c.box().inset(p.num("margin", 0)), p);
 });
 
 }  // namespace

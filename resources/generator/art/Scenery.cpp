@@ -103,7 +103,8 @@ void drawTree(cairo_t* cr, const std::string& kind, Box b, Colour leaves) {
             fillSoft(cr, leaves.darker(0.08 * i), top, top + b.h * 0.34, O);
         }
     } else if (kind == "willow") {
-        puffPath(cr, Box{b.x + 4, b.y + 4, b.w - 8, b.h * 0.45}, 4);
+        // The puffs rise a sixth of their box above it: start the box lower.
+        puffPath(cr, Box{b.x + 4, b.y + 4 + b.h * 0.08, b.w - 8, b.h * 0.40}, 4);
         fillSoftUnion(cr, leaves, b.y, b.y + b.h * 0.5, O);
         for (int i = 0; i < 6; ++i) {  // drooping fronds
             double x = b.x + 14 + i * (b.w - 28) / 5;
@@ -180,7 +181,7 @@ void drawHouse(cairo_t* cr, Box b, Colour roof, Colour wall, bool clinic) {
 // ---- routines for the small pieces ---------------------------------------------
 
 RoutineRegistration cloud("cloud", [](cairo_t* cr, const Canvas& c, const Params&) {
-    drawCloud(cr, c.box().inset(4));
+    drawCloud(cr, c.box().inset(7));
 });
 
 RoutineRegistration tree("tree", [](cairo_t* cr, const Canvas& c, const Params& p) {
@@ -188,7 +189,7 @@ RoutineRegistration tree("tree", [](cairo_t* cr, const Canvas& c, const Params& 
 });
 
 RoutineRegistration sun("sun", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    drawSun(cr, c.w / 2.0, c.h / 2.0, c.s() / 2.0 / 1.6, 0, p.flag("face", true));
+    drawSun(cr, c.w / 2.0, c.h / 2.0, c.s() / 2.0 / 1.68, 0, p.flag("face", true));
 });
 
 RoutineRegistration house("house", [](cairo_t* cr, const Canvas& c, const Params& p) {
@@ -198,14 +199,15 @@ RoutineRegistration house("house", [](cairo_t* cr, const Canvas& c, const Params
 
 // A little plant; `frame` leans it one way and the other as it sways.
 RoutineRegistration plant("plant", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    const double lean = (p.integer("frame", 0) - 1) * 0.09, cx = c.w / 2.0, foot = c.h - 6.0;
+    const double lean = (p.integer("frame", 0) - 1) * 0.09, cx = c.w / 2.0, foot = c.h - 11.0;
     const bool tulips = p.str("kind", "bush") == "tulips";
     Colour bloom = p.colour("colour", {1.0, 0.45, 0.60, 1});
     cairo_save(cr);
     cairo_translate(cr, cx, foot);
     cairo_rotate(cr, lean);
     for (int i = -2; i <= 2; ++i) {
-        double tx = i * c.w * 0.16, ty = -c.h * (0.62 + 0.1 * (2 - std::abs(i)) / 2.0);
+        // Short and close enough that the flowers stay in the picture as it sways.
+        double tx = i * c.w * 0.13, ty = -c.h * (0.56 + 0.1 * (2 - std::abs(i)) / 2.0);
         cairo_move_to(cr, 0, 0);
         cairo_curve_to(cr, tx * 0.3, ty * 0.4, tx, ty * 0.6, tx, ty);
         setColour(cr, {0.30, 0.65, 0.30, 1});
@@ -644,19 +646,21 @@ RoutineRegistration conversationBackground("conversationBackground", [](cairo_t*
     doctor.neckY = (eyes.size() == 2 ? eyes[1] : 737) - 88.5;
     doctor.height = 560;
     doctor.rightArm = false;  // her waving arm is a picture of its own
-    doctor.clothes = {1.0, 0.55, 0.70, 1};
     drawPerson(cr, c, doctor);
+    // The girl is a child, smaller than the doctor, standing on the floor
+    // with her shoes on screen; her puppy sits beside her, clear of the
+    // arrows in the lower right corner (x from 515, y up to 210).
     PersonSpec girl;
     girl.outfit = Outfit::Dress;
-    girl.k = 0.62;
-    girl.neckX = 384;
-    girl.neckY = 210;
-    girl.height = 700;
+    girl.k = 0.5;
+    girl.neckX = 408;
+    girl.neckY = 300;
+    girl.height = 560;
     girl.clothes = {0.55, 0.80, 0.45, 1};
     girl.face.hair = {0.85, 0.45, 0.20, 1};
     girl.face.pigtails = true;
     drawPerson(cr, c, girl);
-    drawPuppy(cr, 520, c.up(190), 0.5, {0.98, 0.82, 0.55, 1});
+    drawPuppy(cr, 528, c.up(352), 0.5, {0.98, 0.82, 0.55, 1});
 });
 
 }  // namespace
