@@ -619,9 +619,11 @@ RoutineRegistration outdoorBackground("outdoorBackground", [](cairo_t* cr, const
         meadowFlowers(cr, Box{0, fy + 30, double(c.w), c.h - fy - 60}, 22, 4);
     }
     if (p.flag("river")) {
-        // From the horizon down to the bottom left, wider as it comes nearer.
-        const std::array<Pt, 5> spine{{{470, 625}, {400, 470}, {330, 355}, {230, 180}, {150, -20}}};
-        auto half = [&](double y) { return 14 + (625 - y) * 0.09; };
+        // From the horizon down to the bottom left, wider as it comes nearer;
+        // under the bridge at (340, 352) wherever the horizon is.
+        const double source = p.num("horizon", 600) + 5;
+        const std::array<Pt, 5> spine{{{470, source}, {400, 470}, {330, 355}, {230, 180}, {150, -20}}};
+        auto half = [&](double y) { return 14 + (source - y) * 0.09; };
         for (size_t i = 0; i < spine.size(); ++i)
             cairo_line_to(cr, spine[i].x - half(spine[i].y) * 1.2, c.up(spine[i].y));
         for (size_t i = spine.size(); i-- > 0;)
