@@ -133,16 +133,16 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
         shine(cr, X(side * 40 - 8), Y(foot) - 6 * k, 10 * k, 4 * k);
     }
     if (s.head && !s.face.pigtails) drawPonytail(cr, X(0), Y(faceCentreAboveNeck(1)), k, s.face.hair);
-    // Arms that hang down behind the body's edges.
-    // A dress has narrower shoulders than a coat, and bare arms hang closer.
-    const double elbowOut = coat ? 112 : 90, wristOut = coat ? 120 : 94, rootOut = coat ? 84 : 74;
-    if (s.rightArm) {
+    // A coat's sleeves hang down behind its edges. A dress flares wider than
+    // bare arms hang, so those are drawn in front of it, further down.
+    const double elbowOut = 112, wristOut = 120, rootOut = 84;
+    if (coat && s.rightArm) {
         double pts[] = {X(rootOut), Y(-12), X(elbowOut), Y(-170), X(wristOut), Y(-300)};
         arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
     }
-    if (s.left == LeftArm::Down) {
+    if (coat && s.left == LeftArm::Down) {
         double pts[] = {X(-rootOut), Y(-12), X(-elbowOut), Y(-170), X(-wristOut), Y(-300)};
-        arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
+        arm(cr, pts, 3, k, kCoat, skin);
     }
     // The body: a white coat over a coloured top, or a dress.
     if (coat) {
@@ -194,6 +194,12 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
         }
         ellipsePath(cr, X(0), Y(-6), 44 * k, 18 * k);  // round collar
         fillSoft(cr, kWhite, Y(12), Y(-24), o);
+        // Bare arms from the shoulders, down the dress's sides, hands by her hips.
+        for (double side : {-1.0, 1.0}) {
+            if ((side > 0 && !s.rightArm) || (side < 0 && s.left != LeftArm::Down)) continue;
+            double pts[] = {X(side * 58), Y(-26), X(side * 84), Y(-150), X(side * 92), Y(-250)};
+            arm(cr, pts, 3, k, skin, skin);
+        }
     }
     if (s.left == LeftArm::Holding) {  // bent at the elbow, hand up by the shoulder
         double pts[] = {X(-84), Y(-12), X(-126), Y(-140), X(-138), Y(-8)};
