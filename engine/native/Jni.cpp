@@ -23,15 +23,16 @@ public:
         : env_(env), cls_(cls), method_(method), name_(std::move(name)) {}
     ~JniStaticMethod() override { env_->DeleteLocalRef(cls_); }
 
-    void callWithText(const std::string& utf8) override {
+    bool callWithText(const std::string& utf8) override {
         jstring text = newString(env_, utf8);
         if (!text) {
             clearPendingException(env_, "making a string");
-            return;
+            return false;
         }
         env_->CallStaticVoidMethod(cls_, method_, text);
-        clearPendingException(env_, name_.c_str());
+        const bool threw = clearPendingException(env_, name_.c_str());
         env_->DeleteLocalRef(text);
+        return !threw;
     }
 
 private:
