@@ -166,8 +166,8 @@ public class AndroidNDKHelper {
         check(sendFromNativeThread("fromNativeThread"), "a native thread's message is delivered");
         check(received.size() == before + 1 && "{\"calling_method_name\":\"fromNativeThread\"}".equals(lastReceived()),
               "the host gets it: " + lastReceived());
-        check(NATIVE_THREAD.equals(senders.get(senders.size() - 1)),
-              "on the thread the library attached: " + senders.get(senders.size() - 1));
+        String sender = received.size() == before + 1 ? senders.get(senders.size() - 1) : "(nothing arrived)";
+        check(NATIVE_THREAD.equals(sender), "on the thread the library attached: " + sender);
         check(!threadAlive(NATIVE_THREAD), "and that thread is detached once it has ended");
         check(sendFromNativeThread("again"), "a second native thread is attached and served too");
         check(!threadAlive(NATIVE_THREAD), "and detached as well");
