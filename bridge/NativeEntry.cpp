@@ -33,7 +33,7 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass,
-                                                                                       jstring json) {
+                                                                                      jstring json) {
     PostIncomingMessageText(jni::toUtf8(env, json));
 }
 

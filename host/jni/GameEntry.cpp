@@ -79,9 +79,7 @@ JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStart
                : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStop(JNIEnv*, jclass) {
-    clinic::jni::endGame();
-}
+JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStop(JNIEnv*, jclass) { clinic::jni::endGame(); }
 
 JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeOnPause(JNIEnv*, jclass) {
     clinic::jni::toApplication(&Application::applicationDidEnterBackground);
@@ -94,8 +92,7 @@ JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeOnResume(
 // True when a frame was played: false with no game running, for a step that
 // is not a frame's length (negative, or over a second), or while the game is
 // in the background (the step still takes a waiting resume in).
-JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStepFrame(JNIEnv*, jclass,
-                                                                                   jdouble seconds) {
+JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStepFrame(JNIEnv*, jclass, jdouble seconds) {
     if (!clinic::jni::gameRunning() || !(seconds >= 0) || seconds > 1) return JNI_FALSE;
     Director& director = Director::instance();
     const std::uint64_t before = director.frameCount();

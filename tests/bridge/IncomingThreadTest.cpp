@@ -16,11 +16,14 @@ protected:
         BridgeTest::SetUp();
         scene_ = Scene::create();
         Director::instance().runWithScene(scene_);
-        NDKHelper::AddSelector("Test", "note", [this](Node*, Ref* params) {
-            auto* dict = dynamic_cast<Dictionary*>(params);
-            auto* n = dict ? dynamic_cast<String*>(dict->get("n")) : nullptr;
-            heard_.push_back(n ? n->text() : "?");
-        }, scene_);
+        NDKHelper::AddSelector(
+            "Test", "note",
+            [this](Node*, Ref* params) {
+                auto* dict = dynamic_cast<Dictionary*>(params);
+                auto* n = dict ? dynamic_cast<String*>(dict->get("n")) : nullptr;
+                heard_.push_back(n ? n->text() : "?");
+            },
+            scene_);
     }
     static std::string note(int n) {
         return R"({"calling_method_name":"note","calling_method_params":{"n":")" + std::to_string(n) + "\"}}";
