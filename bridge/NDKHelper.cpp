@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "bridge/HostNames.h"
 #include "bridge/NDKJson.h"
 #include "engine/core/Action.h"
+#include "engine/core/Director.h"
 #include "engine/core/Trace.h"
 #include "engine/native/NativeCall.h"
 #include "engine/native/Utf.h"
@@ -142,8 +144,8 @@ Ref* NDKJson::GetObjectFromJson(json_t* value) {
     return nullptr;
 }
 
-void SendMessageWithParams(const std::string& methodName, Ref* methodParams) {
-    if (methodName.empty()) return;
+bool SendMessageWithParams(const std::string& methodName, Ref* methodParams) {
+    if (methodName.empty()) return false;
     JsonPtr message(json_object());
     json_object_set_new(message.get(), kMethodNameKey, jsonText(methodName));
     if (methodParams)
@@ -152,13 +154,13 @@ void SendMessageWithParams(const std::string& methodName, Ref* methodParams) {
 
     // No host, no message: dropped without a word, as the host contract allows.
     auto method = native::backend().findStaticMethod(kHostClass, kHostMethod, kHostMethodSignature);
-    if (!method) return;
+    if (!method) return false;
     char* dumped = json_dumps(message.get(), JSON_COMPACT | JSON_ENSURE_ASCII);
-    if (!dumped) return;
+    if (!dumped) return false;
     const std::string text(dumped);
     std::free(dumped);
     Trace::emit("send", {{"text", text}});
-    method->callWithText(text);
+    return method->callWithText(text);
 }
 
 void HandleIncomingMessageText(const std::string& jsonText) {
@@ -174,4 +176,36 @@ void HandleIncomingMessageText(const std::string& jsonText) {
     }
     NDKJson::HandleMessage(json_object_get(root.get(), kMethodNameKey),
                            json_object_get(root.get(), kMethodParamsKey));
+}
+
+namespace {
+
+// How many texts from the host are on their way to the engine's thread. A
+// text that arrives on the engine's thread while any are still on their way
+// queues up behind them, so the host's messages keep their order.
+std::atomic<int>& textsOnTheirWay() {
+    static std::atomic<int> n{0};
+    return n;
+}
+
+// Counts itself out when the queued work is gone, whether it ran or the
+// engine was reset and dropped it.
+struct OnItsWay {
+    OnItsWay() { ++textsOnTheirWay(); }
+    ~OnItsWay() { --textsOnTheirWay(); }
+    OnItsWay(const OnItsWay&) = delete;
+    OnItsWay& operator=(const OnItsWay&) = delete;
+};
+
+}  // namespace
+
+void PostIncomingMessageText(std::string jsonText) {
+    Director& director = Director::instance();
+    if (director.isEngineThread() && textsOnTheirWay() == 0) {
+        HandleIncomingMessageText(jsonText);
+        return;
+    }
+    auto token = std::make_shared<OnItsWay>();
+    director.performInEngineThread(
+        [token, text = std::move(jsonText)] { HandleIncomingMessageText(text); });
 }

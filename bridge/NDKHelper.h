@@ -50,8 +50,18 @@ public:
     static std::vector<NDKCallbackNode> selectorList;
 };
 
-void SendMessageWithParams(const std::string& methodName, engine::Ref* methodParams);
+// True when the message reached the host: its method was found and returned
+// without failing. Callers that send and forget may ignore it; one that waits
+// for an answer needs to know that no answer can come.
+bool SendMessageWithParams(const std::string& methodName, engine::Ref* methodParams);
 
-// The text path of the native entry: what the host's string becomes once
-// converted. The JNI entry and the desktop host both end here.
+// The text path of the native entry on the engine's thread: what the host's
+// string becomes once converted. The desktop host and the scripts end here.
 void HandleIncomingMessageText(const std::string& jsonText);
+
+// The native entry's text from any thread. On the engine's thread, with
+// nothing the host sent before still waiting, it is handled at once, exactly
+// as HandleIncomingMessageText; otherwise it is handed to the engine's thread
+// and handled at the start of the next frame, after everything the host sent
+// before it. A phone host can call from its UI thread without hopping threads.
+void PostIncomingMessageText(std::string jsonText);

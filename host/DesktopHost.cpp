@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include <jansson.h>
@@ -165,12 +166,29 @@ private:
             hostLog("more apps: not a web link, not opened");
             return;
         }
+        // Store policies for children's apps: nothing leaves the game until a
+        // grown-up has answered the gate's question.
+        if (options_.askGrownUp) {
+            const GateQuestion question = makeGateQuestion(std::random_device{}());
+            const auto chosen = options_.askGrownUp(question);
+            if (!chosen || *chosen != question.correct) {
+                hostLog(chosen ? "more apps: the gate's question was answered wrong, nothing opened"
+                               : "more apps: the gate's question was closed, nothing opened");
+                return;
+            }
+            open(link);
+            return;
+        }
         if (!options_.allowOpen) {
             std::printf("more apps: %s\n", link.c_str());
             std::fflush(stdout);
             hostLog("more apps: " + link);
             return;
         }
+        open(link);
+    }
+
+    static void open(const std::string& link) {
         hostLog("more apps: opening " + link);
         if (!runProgram({"xdg-open", link}, nullptr)) hostLog("more apps: xdg-open could not be started");
     }

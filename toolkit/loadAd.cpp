@@ -56,7 +56,14 @@ void loadAd::showImage() {
 
     auto* params = Dictionary::create();
     params->set("bundleid", String::create("loadADMob"));
-    SendMessageWithParams("loadAdMobInterstitial", params);
+    if (!SendMessageWithParams("loadAdMobInterstitial", params)) {
+        // The request never reached a host (none there, or its method
+        // failed), so no answer can ever come: rather than leave the child
+        // behind a loading picture with locked arrows, the overlay comes down
+        // at once, as if the host had answered straight away.
+        log("ad request not delivered");
+        returnFromAD(nullptr, nullptr);
+    }
 }
 
 void loadAd::returnFromAD(Node*, Ref*) {

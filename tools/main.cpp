@@ -24,6 +24,7 @@
 #include "engine/core/Trace.h"
 #include "bridge/MoreAppsLink.h"
 #include "host/DesktopHost.h"
+#include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
 #include "tools/ParentSwitches.h"
@@ -265,6 +266,11 @@ int main(int argc, char** argv) {
     if (!opt.moreAppsLink.empty()) host.moreAppsLink = opt.moreAppsLink;
     host.allowOpen = opt.allowOpen;
     host.galleryDir = opt.galleryDir;
+    // Someone at the window can answer the parental gate; a replay has nobody.
+    if (!opt.headless && opt.script.empty())
+        host.askGrownUp = [&window](const GateQuestion& q) {
+            return askGrownUpInWindow(q, window ? window->window() : nullptr);
+        };
     installDesktopHost(host);
 
     int code = 0;

@@ -21,7 +21,9 @@ void Director::reset() {
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         queue_.clear();
+        beforeStep_.clear();
     }
+    engineThread_ = std::thread::id{};
     auto end = [](RefPtr<Scene>& scene) {
         if (!scene) return;
         if (scene->isRunning()) scene->onExit();
@@ -119,6 +121,20 @@ void Director::performInEngineThread(std::function<void()> work) {
     queue_.push_back(std::move(work));
 }
 
+void Director::performAtNextStep(std::function<void()> work) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    beforeStep_.push_back(std::move(work));
+}
+
+void Director::runBeforeStepWork() {
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        work.swap(beforeStep_);
+    }
+    for (auto& w : work) w();
+}
+
 void Director::runQueuedWork() {
     std::deque<std::function<void()>> work;
     {
@@ -137,6 +153,8 @@ void Director::unscheduleUpdate(Node* node) {
 }
 
 void Director::step(double dt) {
+    engineThread_ = std::this_thread::get_id();
+    runBeforeStepWork();
     if (!animating_) return;
     ++frames_;
     time_ += dt;

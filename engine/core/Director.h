@@ -8,12 +8,14 @@
 //   6. release of the frame's temporary objects.
 // The window runner steps with real time; tests and scripts in exact 1/60 s
 // frames. Nothing in the engine reads the wall clock.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/ActionManager.h"
@@ -89,6 +91,13 @@ public:
 
     // Safe from any thread: runs on the engine's thread at the next frame.
     void performInEngineThread(std::function<void()> work);
+    // Safe from any thread: runs on the engine's thread at the next call of
+    // step, before the frame and even while the frame loop is stopped, so
+    // that a host's "resume" can start the loop again.
+    void performAtNextStep(std::function<void()> work);
+    // True on the thread that steps the engine (the last to call step);
+    // false everywhere before the first step.
+    bool isEngineThread() const { return engineThread_.load() == std::this_thread::get_id(); }
 
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
@@ -98,6 +107,7 @@ private:
     void setNextScene();
     void finishTransition();
     void runQueuedWork();
+    void runBeforeStepWork();
     void render();
 
     RefPtr<View> view_;
@@ -125,6 +135,8 @@ private:
 
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
+    std::deque<std::function<void()>> beforeStep_;  // under queueMutex_ too
+    std::atomic<std::thread::id> engineThread_{};
     // Its results come back through the queue above.
     ScreenCapture capture_{[this](std::function<void()> work) { performInEngineThread(std::move(work)); }};
 };

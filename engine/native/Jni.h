@@ -1,23 +1,42 @@
 #pragma once
 // JNI backend: calls static methods of Java classes on the VM that loaded
-// the game's library.
+// the game's library, from any thread.
 //
-// Limits: classes are found with FindClass, so they must be visible to the
-// class loader of the calling thread (the host's own classes are, on the
-// thread that loaded the library and on threads the host started). A thread
-// the VM does not know is attached on first use and stays attached.
-// Needs: the JDK's jni.h; the library's JNI_OnLoad calls keepVM.
+// Android's rule shapes this file: a thread that native code attached to the
+// VM sees only the system class loader, so FindClass run there cannot find
+// an app's own classes. The classes the game calls are therefore looked up
+// once, in JNI_OnLoad (where FindClass uses the loader of the library being
+// loaded), and kept as global references; a call never looks a class up.
+//
+// Limits: only methods resolved at load time can be called. A thread the VM
+// does not know is attached on first use (named "clinic-day native") and
+// detached again when it ends; threads the VM attached itself are left alone.
+// Needs: the JDK's (or the NDK's) jni.h; the library's JNI_OnLoad calls
+// keepVM and resolveStaticMethod, its JNI_OnUnload forgetVM.
 #include <jni.h>
 
 #include <string>
 
 namespace engine::native::jni {
 
+// The name a thread attached by us carries on the Java side.
+inline constexpr const char* kAttachedThreadName = "clinic-day native";
+
 // Remembers the VM and makes the JNI backend the one calls go through.
 void keepVM(JavaVM* vm);
+// Looks the static method up now, with `env` (JNI_OnLoad's), and keeps the
+// class as a global reference for calls from any thread. False, with the
+// exception cleared and logged, when the class or the method is not there.
+bool resolveStaticMethod(JNIEnv* env, const std::string& className, const std::string& methodName,
+                         const std::string& signature);
+// Lets go of every kept class and of the VM (the library is being unloaded).
+void forgetVM(JNIEnv* env);
 JavaVM* vm();
-// The calling thread's environment (attaching the thread if needed); null without a VM.
+// The calling thread's environment, attaching the thread if needed; null
+// without a VM or when the VM refuses.
 JNIEnv* currentEnv();
+// True when this thread was attached by the library (and will be detached by it).
+bool attachedHere();
 
 // Every character intact, NUL and characters beyond the basic plane included.
 std::string toUtf8(JNIEnv* env, jstring text);

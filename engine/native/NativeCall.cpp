@@ -25,7 +25,10 @@ RegistryState& registryState() {
 class DesktopMethod : public StaticMethod {
 public:
     explicit DesktopMethod(DesktopRegistry::Method m) : method_(std::move(m)) {}
-    void callWithText(const std::string& utf8) override { method_(utf8); }
+    bool callWithText(const std::string& utf8) override {
+        method_(utf8);
+        return true;
+    }
 
 private:
     DesktopRegistry::Method method_;

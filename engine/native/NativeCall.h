@@ -19,7 +19,9 @@ class StaticMethod {
 public:
     virtual ~StaticMethod() = default;
     // Makes a platform string from the UTF-8 text, calls, releases the string.
-    virtual void callWithText(const std::string& utf8) = 0;
+    // False when the call did not complete (no string could be made, the
+    // host's method threw): the caller then knows nothing reached the host.
+    virtual bool callWithText(const std::string& utf8) = 0;
 };
 
 class NativeCallBackend {

@@ -1,24 +1,24 @@
-// A door for a Java host to play the game without a screen: the JVM test
+// Doors for a Java host test to play the game without a screen: the JVM test
 // starts the headless engine, steps it in 1/60 s frames, taps, and reads
 // back what the game reported. These are static native methods of the same
 // host class as the bridge's entry, so a test needs nothing but that class.
+// They live in a library of their own, made only for the tests (the game's
+// objects plus these); the game library itself has none of them.
 //
-// Like the bridge's entry, every call is made on the one thread that steps
+// Every call but sendFromNativeThread is made on the one thread that steps
 // the engine; nothing here locks.
 #include <jni.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
 #include "engine/native/Jni.h"
+#include "host/jni/GameEntry.h"
 
 using namespace engine;
 
@@ -26,14 +26,9 @@ namespace {
 
 constexpr const char* kEchoGroup = "HostTestSelectors";
 
-struct HeadlessGame {
-    std::unique_ptr<AppDelegate> app;
-    std::string trace;  // "event text" lines since the last read
-};
-
-HeadlessGame& game() {
-    static HeadlessGame g;
-    return g;
+std::string& traced() {
+    static std::string lines;  // "event text" lines since the last read
+    return lines;
 }
 
 // The first text field of an event: what a reader of the log wants to see.
@@ -43,11 +38,10 @@ std::string firstText(const TraceFields& fields) {
     return {};
 }
 
-// Ends the game and unhooks it from the engine; safe to call twice.
-void endGame() {
+// Ends the game and unhooks the test's listeners; safe to call twice.
+void endHeadless() {
     NDKHelper::RemoveSelectorsInGroup(kEchoGroup);
-    Director::instance().reset();
-    game().app.reset();
+    clinic::jni::endGame();
     Trace::setSink(nullptr);
     Audio::setBackend(nullptr);
 }
@@ -59,31 +53,19 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_startHeadless(JNIEnv* env, jclass,
                                                                                     jstring resourceDir,
                                                                                     jstring writableDir) {
-    Director::instance().reset();
-    game().trace.clear();
+    endHeadless();
+    traced().clear();
     Trace::setSink([](const std::string& event, const TraceFields& fields) {
-        game().trace += event + " " + firstText(fields) + "\n";
+        traced() += event + " " + firstText(fields) + "\n";
     });
-    const std::string writable = native::jni::toUtf8(env, writableDir);
-    FileUtils::instance().setSearchPaths({native::jni::toUtf8(env, resourceDir)});
-    FileUtils::instance().setWritablePath(writable);
-    Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
     Audio::setBackend(std::make_shared<headless::RecordingAudio>());
     Director::instance().setWaitForCaptures(true);
-    game().app.reset();
-    game().app = std::make_unique<AppDelegate>();
-    // A host may end the VM with the game still running (System.exit, or
-    // main returning without stopHeadless). The engine's statics would then
-    // be destroyed with a scene still in them, and a node's clean-up would
-    // reach parts of the engine already gone. Registered once the game has
-    // launched, after the statics it uses exist, this runs before they go.
-    const bool launched = game().app->applicationDidFinishLaunching();
-    static const bool endsAtExit = std::atexit(endGame) == 0;
-    (void)endsAtExit;
-    return launched ? JNI_TRUE : JNI_FALSE;
+    return clinic::jni::startGame(native::jni::toUtf8(env, resourceDir), native::jni::toUtf8(env, writableDir))
+               ? JNI_TRUE
+               : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stopHeadless(JNIEnv*, jclass) { endGame(); }
+JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stopHeadless(JNIEnv*, jclass) { endHeadless(); }
 
 JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_stepFrames(JNIEnv*, jclass, jint frames) {
     if (frames > 0) headless::Clock::stepFrames(static_cast<std::uint64_t>(frames));
@@ -101,7 +83,7 @@ JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_touch(JNIEnv*, 
 // What the game reported since the last call, one "event text" line each.
 JNIEXPORT jstring JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_takeTrace(JNIEnv* env, jclass) {
     std::string lines;
-    lines.swap(game().trace);
+    lines.swap(traced());
     return native::jni::newString(env, lines);
 }
 
@@ -118,6 +100,32 @@ JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_addEchoSelector
     NDKHelper::RemoveSelectorsInGroup(kEchoGroup);
     NDKHelper::AddSelector(kEchoGroup, "echo", [](Node*, Ref* params) { SendMessageWithParams("echoed", params); },
                            scene);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// Sends `name` from a thread the VM has never seen, as an advert SDK's or a
+// loader's pthread would: the library must attach it, reach the host class
+// without a class lookup, and detach it again. True when the host got it on
+// a thread the library had attached.
+JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_sendFromNativeThread(JNIEnv* env, jclass,
+                                                                                          jstring name) {
+    const std::string message = native::jni::toUtf8(env, name);
+    bool delivered = false;
+    bool attached = false;
+    std::thread sender([&] {
+        delivered = SendMessageWithParams(message, nullptr);
+        attached = native::jni::attachedHere();
+    });
+    sender.join();
+    return delivered && attached ? JNI_TRUE : JNI_FALSE;
+}
+
+// The game's clock and frame count, for checking that a pause stops them.
+JNIEXPORT jdouble JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_gameTime(JNIEnv*, jclass) {
+    return Director::instance().time();
 }
 
 }  // extern "C"

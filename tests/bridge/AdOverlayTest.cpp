@@ -3,6 +3,7 @@
 #include "BridgeFixture.h"
 #include "engine/backends/headless/Finger.h"
 #include "engine/core/Menu.h"
+#include "engine/native/NativeCall.h"
 #include "host/DesktopHost.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
@@ -39,6 +40,25 @@ class QuietScene : public loadAd {
 public:
     static QuietScene* create() { return makeSceneLayer<QuietScene>(); }
     static Scene* createScene() { return makeScene<QuietScene>(); }
+};
+
+// A host whose method is there but fails every call, as a JNI call does
+// when the Java method throws.
+class FailingHost : public native::NativeCallBackend {
+public:
+    struct Call : native::StaticMethod {
+        explicit Call(int& calls) : calls_(calls) {}
+        bool callWithText(const std::string&) override {
+            ++calls_;
+            return false;
+        }
+        int& calls_;
+    };
+    std::unique_ptr<native::StaticMethod> findStaticMethod(const std::string&, const std::string&,
+                                                           const std::string&) override {
+        return std::make_unique<Call>(calls);
+    }
+    int calls = 0;
 };
 
 AdScene* layerOf(Scene* scene) { return static_cast<AdScene*>(scene->getChildren().at(0)); }
@@ -83,6 +103,7 @@ TEST_F(AdOverlayTest, the_overlay_locks_the_arrows_until_the_host_answers) {
 }
 
 TEST_F(AdOverlayTest, a_second_answer_does_nothing) {
+    installRecordingHost();
     Scene* scene = AdScene::createScene();
     Director::instance().runWithScene(scene);
     AdScene* layer = layerOf(scene);
@@ -96,6 +117,7 @@ TEST_F(AdOverlayTest, a_second_answer_does_nothing) {
 }
 
 TEST_F(AdOverlayTest, the_next_scene_keeps_its_registration_when_the_old_one_goes) {
+    installRecordingHost();
     Director::instance().runWithScene(AdScene::createScene());
     frames(1);
     Scene* second = AdScene::createScene();
@@ -111,6 +133,7 @@ TEST_F(AdOverlayTest, the_next_scene_keeps_its_registration_when_the_old_one_goe
 }
 
 TEST_F(AdOverlayTest, an_answer_after_the_scene_is_gone_reaches_nothing) {
+    installRecordingHost();
     Director::instance().runWithScene(AdScene::createScene());
     frames(1);
     replaceWith(QuietScene::createScene());
@@ -147,3 +170,37 @@ TEST_F(AdOverlayTest, with_manual_adverts_the_desktop_host_leaves_the_answer_to_
 }
 
 }  // namespace
+
+// A request that never reached a host can never be answered: the child must
+// not be left behind the loading picture with the arrows locked.
+enum class Undelivered { NoHost, HostFails };
+
+class UndeliveredAdTest : public AdOverlayTest, public ::testing::WithParamInterface<Undelivered> {};
+
+TEST_P(UndeliveredAdTest, the_overlay_comes_down_at_once_and_the_arrows_work) {
+    auto failing = std::make_shared<FailingHost>();
+    if (GetParam() == Undelivered::HostFails) native::setBackend(failing);
+    Scene* scene = AdScene::createScene();
+    AdScene* layer = layerOf(scene);
+    EXPECT_EQ(layer->overlayPicture(), nullptr) << "down before the scene is even shown";
+    EXPECT_TRUE(layer->arrows_->isEnabled());
+    Director::instance().runWithScene(scene);
+    frames(2);
+    EXPECT_EQ(failing->calls, GetParam() == Undelivered::HostFails ? 1 : 0);
+    EXPECT_EQ(countLog("ad Show"), 1u);
+    EXPECT_EQ(countLog("ad request not delivered"), 1u);
+    EXPECT_EQ(countLog(kRemovedLine), 1u);
+    tapArrow();
+    EXPECT_EQ(layer->presses_, 1) << "the arrows answer a child's tap";
+    EXPECT_TRUE(std::none_of(NDKHelper::selectorList.begin(), NDKHelper::selectorList.end(),
+                             [](const NDKCallbackNode& n) { return n.getGroup() == "AdSelectors"; }))
+        << "nothing is left waiting for an answer";
+
+    HandleIncomingMessageText(kAnswer);  // a stray answer after all
+    frames(2);
+    EXPECT_EQ(countLog(kRemovedLine), 1u);
+    EXPECT_TRUE(layer->arrows_->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bridge, UndeliveredAdTest, ::testing::Values(Undelivered::NoHost, Undelivered::HostFails),
+                         [](const auto& p) { return p.param == Undelivered::NoHost ? "no_host" : "host_fails"; });

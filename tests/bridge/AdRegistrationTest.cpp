@@ -41,6 +41,7 @@ protected:
 };
 
 TEST_F(AdRegistrationTest, TheNextScenesOverlayTakesTheOnlyRegistrationWhileTheOldSceneStillRuns) {
+    installRecordingHost();
     Scene* first = LockedScene::createScene();
     Director::instance().runWithScene(first);
     frames(1);

@@ -2,6 +2,7 @@
 // switches, and the settings store.
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/core/Action.h"
@@ -65,14 +66,20 @@ TEST_F(EngineTest, SceneChangesAreTracedWithTheLayersClassAndTheFirstHasNoFade) 
     EXPECT_EQ(events_, (std::vector<std::string>{"scene"}));
 }
 
-TEST_F(EngineTest, StoppedFrameLoopStepsNothing) {
-    Director& d = Director::instance();
+// A node of a running scene halfway through a 1 s move from x 0 to 60.
+Node* halfwayThroughAMove() {
     auto* scene = Scene::create();
     auto* n = Node::create();
     scene->addChild(n);
-    d.runWithScene(scene);
+    Director::instance().runWithScene(scene);
     n->runAction(act::moveTo(1, {60, 0}));
-    frames(30);
+    headless::Clock::stepFrames(30);
+    return n;
+}
+
+TEST_F(EngineTest, StoppedFrameLoopStepsNothing) {
+    Director& d = Director::instance();
+    Node* n = halfwayThroughAMove();
     d.stopAnimation();
     seconds(10);
     EXPECT_NEAR(n->getPosition().x, 30, 1e-3);
@@ -164,4 +171,22 @@ TEST_F(EngineTest, SettingsSurviveReopeningAndBadFilesReadAsDefaults) {
     }
     Settings::instance().open((root_ / "missing" / "none.txt").string());
     EXPECT_FALSE(Settings::instance().getBool("isSoundMute"));
+}
+
+TEST_F(EngineTest, WorkBeforeTheStepRunsWhileStoppedAndCanStartTheLoopAgain) {
+    Director& d = Director::instance();
+    Node* n = halfwayThroughAMove();
+    std::vector<std::string> order;
+    std::thread other([&] {
+        d.performAtNextStep([&] { order.push_back("stop"); d.stopAnimation(); });
+        d.performInEngineThread([&] { order.push_back("frame work"); });
+    });
+    other.join();
+    frames(30);
+    EXPECT_EQ(order, std::vector<std::string>{"stop"}) << "the frame's own work waits while the loop is stopped";
+    EXPECT_NEAR(n->getPosition().x, 30, 1e-3);
+    d.performAtNextStep([&] { order.push_back("start"); d.startAnimation(); });
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"stop", "start", "frame work"}));
+    EXPECT_NEAR(n->getPosition().x, 31, 1e-3) << "the step that starts the loop is a frame";
 }

@@ -1,6 +1,8 @@
 #include "GameDriver.h"
 
+#include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
+#include "engine/native/NativeCall.h"
 #include "engine/core/Trace.h"
 
 using namespace engine;
@@ -10,6 +12,10 @@ void GameTest::SetUp() {
     scratch_ = &session_->scratch();
     root_ = session_->folder();
     audio_ = session_->audio();
+    // A host that takes every message and answers none until the test says
+    // so (answerAdvert), as a phone host does until its advert has closed.
+    native::DesktopRegistry::instance().registerMethod(kHostClass, kHostMethod, kHostMethodSignature,
+                                                       [](const std::string&) {});
     session_->listen([this](const std::string& event, const TraceFields& fields) {
         for (const auto& [key, value] : fields) {
             if (!std::holds_alternative<std::string>(value)) continue;
