@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scenes/SceneOrder.h"
+#include "toolkit/Breathing.h"
 #include "toolkit/Placed.h"
 
 using namespace engine;
@@ -33,6 +34,7 @@ enum Tool : int { kGermTool = 1, kKeyTool, kBellTool, kSponge };
 
 // The cat and what is on it, in the order they are built; all on the cat but the cat.
 constexpr Placed kCat{"scene2/cat/cat.png", {442, 520}, 1};
+constexpr float kCatBreath = 1.02f;
 constexpr Placed kCatKey{"scene2/Key find/7.png", {282, 319.5f}, 1};
 constexpr Placed kDust{"scene2/dust/1.png", {156, 256.5f}, 1};
 constexpr std::array<Placed, 4> kCatGerms{{
@@ -83,7 +85,7 @@ constexpr Vec2 kBellToolAway{320, 480};
 
 // Task 4: 400 strokes over the dust, each 30th a spray and a little less dust.
 constexpr const char* kSpraySound = "sounds/mouthT/water-bottle-spray.mp3";
-constexpr std::uint8_t kDustStep = 2, kDustFaintest = 20;
+constexpr int kDustStep = 2;
 
 // The next arrow's nudge once the level is done.
 constexpr float kNudgeX = 7, kNudgeTime = 0.2f;
@@ -116,12 +118,11 @@ void GamePlayScene2::resetState() {
 
 void GamePlayScene2::buildContent() {
     cat_ = place(this, kCat);
-    cat_->runAction(act::forever(act::sequence({act::scaleTo(1.0, 1.02f), act::scaleTo(1.0, 1.0f), act::wait(1.0)})));
+    breathe(cat_, kCatBreath);
 
     catKey_ = place(cat_, kCatKey);
     catKey_->setVisible(false);
-    dust_ = place(cat_, kDust);
-    dust_->setOpacity(255);
+    dust_.attach(place(cat_, kDust));
     for (std::size_t i = 0; i < kCatGerms.size(); ++i) {
         catGerms_[i] = place(cat_, kCatGerms[i]);
         catGerms_[i]->setScale(kCatGermScale);
@@ -191,10 +192,8 @@ void GamePlayScene2::hangBell() {
     runOnLayer({act::wait(0.5), act::call([this] {
                     bell_->setVisible(true);
                     bell_->runAction(act::rotateBy(1.0, 360));
-                    MenuItemImage* sponge = tool(kSponge);
-                    pulse(sponge);
-                    scrubber_.attach(sponge);
-                    scrubber_.setReady(true);
+                    scrubber_.attach(tool(kSponge));
+                    offer(scrubber_);
                 })});
 }
 
@@ -212,11 +211,7 @@ void GamePlayScene2::onTouchMoved(Touch* touch, Event*) {
     if (scrubber_.follow(touch->getLocation())) scrub();
 }
 
-void GamePlayScene2::onTouchEnded(Touch*, Event*) {
-    if (!scrubber_.release()) return;
-    stopAllEffect();
-    pulse(scrubber_.node());
-}
+void GamePlayScene2::onTouchEnded(Touch*, Event*) { putDown(scrubber_); }
 
 // One tap takes every germ under the finger. The task ends with the touch
 // that takes the last one, wherever on that germ the finger is: even on a
@@ -267,10 +262,10 @@ void GamePlayScene2::keyFound() {
 }
 
 void GamePlayScene2::scrub() {
-    const bool onDust = scrubber_.node()->getBoundingBox().intersectsRect(getChildRect(cat_, dust_));
+    const bool onDust = scrubber_.node()->getBoundingBox().intersectsRect(getChildRect(cat_, dust_.node()));
     switch (strokes_.rub(onDust)) {
         case StrokeCounter::Rub::Milestone:
-            if (dust_->getOpacity() > kDustFaintest) dust_->setOpacity(static_cast<std::uint8_t>(dust_->getOpacity() - kDustStep));
+            dust_.wear(kDustStep);
             playEffect(kSpraySound, false);
             break;
         case StrokeCounter::Rub::Done:
@@ -285,9 +280,7 @@ void GamePlayScene2::scrub() {
 // The cat is clean: the dust goes at once, the sponge off the right edge,
 // and a second later the next arrow starts to nudge.
 void GamePlayScene2::finishScrubbing() {
-    dust_->setOpacity(0);
-    scrubber_.finish();
-    completionCue();
-    leaveRight(scrubber_.node());
+    dust_.wash();
+    toolDone(scrubber_);
     runOnLayer({act::wait(1.0), act::call([this] { shakeNode(nextArrow_, kNudgeX, 0, kNudgeTime); })});
 }

@@ -8,6 +8,7 @@
 #include "toolkit/DraggedTool.h"
 #include "toolkit/LevelScene.h"
 #include "toolkit/SceneFactory.h"
+#include "toolkit/Stain.h"
 #include "toolkit/TapTarget.h"
 
 // Where the tool buttons stand, tool 1 first (design space), and the task
@@ -45,7 +46,7 @@ private:
 
     engine::Sprite* cat_ = nullptr;
     engine::Sprite* catKey_ = nullptr;
-    engine::Sprite* dust_ = nullptr;
+    Stain dust_;
     std::array<engine::Sprite*, 4> catGerms_{};
     engine::Sprite* bell_ = nullptr;
 

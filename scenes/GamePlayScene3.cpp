@@ -70,7 +70,8 @@ constexpr double kSprayComes = 0.5;
 constexpr int kWearPerRub = 1;
 constexpr const char* kSpraySound = "sounds/mouthT/water-bottle-spray.mp3";
 // The cutter's button shakes up and down when its turn comes.
-constexpr float kCutterShakeY = 8, kCutterShakeTime = 0.2f;
+constexpr Vec2 kCutterShake{0, 8};
+constexpr float kCutterShakeTime = 0.2f;
 
 // Task 2: the cutter comes to her shins and snips twice.
 constexpr Vec2 kCutterAt{362, 181};
@@ -150,10 +151,7 @@ void GamePlayScene3::onToolPressed(int tag, MenuItemImage* button) {
 void GamePlayScene3::bringSprayBottle(MenuItemImage* bottle) {
     spray_.attach(bottle);
     bottle->runAction(act::moveTo(kSprayComes, kSprayAt));
-    runOnLayer({act::wait(kSprayComes), act::call([this] {
-                    spray_.setReady(true);
-                    pulse(spray_.node());
-                })});
+    runOnLayer({act::wait(kSprayComes), act::call([this] { offer(spray_); })});
 }
 
 void GamePlayScene3::bringCutter() {
@@ -210,14 +208,8 @@ void GamePlayScene3::onTouchMoved(Touch* touch, Event*) {
 
 // Putting a tool down silences it; it throbs where it lies, to be taken up again.
 void GamePlayScene3::onTouchEnded(Touch*, Event*) {
-    if (spray_.release()) {
-        stopAllEffect();
-        pulse(spray_.node());
-    }
-    if (net_.release()) {
-        pulse(net_.node());
-        stopAllEffect();
-    }
+    putDown(spray_);
+    putDown(net_);
 }
 
 void GamePlayScene3::sprayMove() {
@@ -240,14 +232,8 @@ void GamePlayScene3::sprayMove() {
 
 void GamePlayScene3::finishWashing() {
     mud_.wash();
-    spray_.finish();
-    completionCue();
-    leaveRight(spray_.node());
-    runOnLayer({act::wait(1.0), act::call([this] {
-                    MenuItemImage* cutterButton = tool(kCutterTool);
-                    cutterButton->setEnabled(true);
-                    shakeNode(cutterButton, 0, kCutterShakeY, kCutterShakeTime);
-                })});
+    toolDone(spray_);
+    runOnLayer({act::wait(1.0), act::call([this] { armBobbing(kCutterTool, kCutterShake, kCutterShakeTime); })});
 }
 
 // Each snip plays the cutter's frames and drops a ribbon 1.5 s later; the

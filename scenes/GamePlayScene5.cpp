@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenes/SceneOrder.h"
+#include "toolkit/Decoration.h"
 
 using namespace engine;
 
@@ -35,7 +36,8 @@ constexpr Placed kEar{"scene5/ear and tail/eat.png", {604, 662}, 1};
 constexpr Placed kNose{"scene5/ear and tail/nose.png", {488, 560}, 1};
 constexpr Placed kTail{"scene5/ear and tail/tail.png", {306, 310}, 1};  // turns about its root
 constexpr Vec2 kTailRoot{1, 0};
-constexpr float kTailWag = 5;  // degrees either way, clockwise first
+// Five degrees either way, clockwise first, a rest after each.
+const std::vector<Leg> kTailWag{Leg::turn(5, 1), Leg::rest(1), Leg::turn(-5, 1), Leg::rest(1)};
 constexpr Placed kEyes{"scene5/ear and tail/eye/0.png", {488, 626}, 1};
 constexpr const char* kEyeFrames = "scene5/ear and tail/eye/";
 constexpr float kBlinkFrameTime = 0.85f;
@@ -95,7 +97,6 @@ GamePlayScene5::GamePlayScene5() : LevelScene(kFrame) {}
 void GamePlayScene5::resetState() {
     magnifier_ = syrup_ = nullptr;
     germs_ = {};
-    germPoppable_ = {};
     germGuard_ = true;
     germsGone_ = false;
 }
@@ -107,8 +108,7 @@ void GamePlayScene5::buildContent() {
     place(this, kNose);
     Sprite* tail = place(this, kTail);
     tail->setAnchorPoint(kTailRoot);
-    tail->runAction(act::forever(
-        act::sequence({act::rotateBy(1.0, kTailWag), act::wait(1.0), act::rotateBy(1.0, -kTailWag), act::wait(1.0)})));
+    tail->runAction(roundOf(kTailWag));
     playAnimation(place(this, kEyes), kFrameCount, kEyeFrames, kBlinkFrameTime, kForever, false);
 }
 
@@ -126,20 +126,20 @@ void GamePlayScene5::onToolPressed(int tag, MenuItemImage*) {
 
 void GamePlayScene5::bringMagnifier() {
     magnifier_ = place(this, kMagnifier);
-    for (std::size_t i = 0; i < kGerms.size(); ++i) germs_[i] = place(this, kGerms[i].picture);
+    for (std::size_t i = 0; i < kGerms.size(); ++i) germs_[i].attach(place(this, kGerms[i].picture));
     runOnLayer({act::wait(kSettle), act::call([this] {
                     for (std::size_t i = 0; i < kGerms.size(); ++i)
-                        scaleUpDown(germs_[i], kGerms[i].pulseTime, kGermPulseUp, kGermPulseDown);
+                        scaleUpDown(germs_[i].node(), kGerms[i].pulseTime, kGermPulseUp, kGermPulseDown);
                 }),
-                act::wait(kSettle), act::call([this] { germPoppable_ = {true, true, true}; })});
+                act::wait(kSettle), act::call([this] {
+                    for (TapTarget& germ : germs_) germ.setTappable(true);
+                })});
 }
 
 void GamePlayScene5::finishMagnifier() {
     magnifier_->stopAllActions();
-    magnifier_->runAction(act::scaleTo(kShrinkTime, 0.0f));
-    MenuItemImage* next = tool(kThermometerTool);
-    next->setEnabled(true);
-    shakeNode(next, kToolBob.x, kToolBob.y, kToolBobTime);
+    shrinkAway(magnifier_, kShrinkTime);
+    armBobbing(kThermometerTool, kToolBob, kToolBobTime);
 }
 
 // --- tasks 2 and 3: the thermometer and the injection -----------------------
@@ -171,31 +171,29 @@ void GamePlayScene5::giveSyrup() {
 // --- touches ---------------------------------------------------------------
 
 bool GamePlayScene5::onTouchBegan(Touch* touch, Event*) {
+    // Once the task is over no germ answers again, and the task cannot end
+    // twice: one shrunk to nothing still has a box the size of a point at its
+    // middle, and one still shrinking is still there.
+    if (germsGone_) return true;
+    // One touch may pop several germs where they overlap.
     const Vec2 at = touch->getLocation();
-    // One touch may pop several germs where they overlap. Once the task is
-    // over no germ answers again: one shrunk to nothing still has a box the
-    // size of a point at its middle, and one still shrinking is still there.
-    if (!germsGone_)
-        for (std::size_t i = 0; i < germs_.size(); ++i)
-            if (germPoppable_[i] && germs_[i]->getBoundingBox().containsPoint(at)) popGerm(i);
+    for (std::size_t i = 0; i < germs_.size(); ++i)
+        if (germs_[i].take(at)) popGerm(i);
 
-    const bool anyLeft = std::ranges::any_of(germPoppable_, [](bool poppable) { return poppable; });
+    const bool anyLeft = std::ranges::any_of(germs_, [](const TapTarget& germ) { return germ.tappable(); });
     if (germGuard_ || anyLeft) return true;
     // All three are popped and at least one pop's cue has played: this
     // touch, wherever it is, ends the task, and only once.
-    germPoppable_ = {true, true, true};
     germGuard_ = true;
     germsGone_ = true;
     runOnLayer({act::wait(kMagnifierStays), act::call([this] { finishMagnifier(); })});
     return true;
 }
 
+// The germ has stopped pulsing and answers no more.
 void GamePlayScene5::popGerm(std::size_t i) {
-    Sprite* germ = germs_[i];
     playEffect(kPopSound, false);
-    germPoppable_[i] = false;
-    germ->stopAllActions();
-    germ->runAction(act::scaleTo(kShrinkTime, 0.0f));
+    shrinkAway(germs_[i].node(), kShrinkTime);
     runOnLayer({act::wait(kPopCueAfter), act::call([this] {
                     germGuard_ = false;
                     completionCue();

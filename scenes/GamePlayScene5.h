@@ -8,6 +8,7 @@
 #include "toolkit/LevelScene.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneFactory.h"
+#include "toolkit/TapTarget.h"
 
 // Where the tool buttons stand, tool 1 first (design space), and the task
 // pad's boxes (the pad's own space).
@@ -38,12 +39,10 @@ private:
     void giveSyrup();
 
     engine::Sprite* magnifier_ = nullptr;
-    std::array<engine::Sprite*, 3> germs_{};
+    // The germs under the magnifier; each can be popped once, while it is tappable.
+    std::array<TapTarget, 3> germs_{};
     engine::Sprite* syrup_ = nullptr;
 
-    // A germ whose flag is set can be popped by a touch. All three are set
-    // again when the task ends, which keeps it from ending twice.
-    std::array<bool, 3> germPoppable_{};
     // Set until a pop's call-back has run, and again when the task ends: the
     // magnifier task can end only while it is clear.
     bool germGuard_ = true;

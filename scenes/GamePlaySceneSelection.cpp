@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "scenes/MainMenu.h"
 #include "scenes/SceneOrder.h"
+#include "toolkit/Decoration.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneSwitch.h"
 
@@ -41,30 +42,32 @@ constexpr Plant kPlants[] = {
 constexpr int kPlantFrames = 3;
 constexpr Placed kBridgeFront{"selection/bridge/1.png", {334, 524}};
 
-// Clouds drift across and back: out over 12 s, rest 8 s, home over 12 s, rest 14 s.
-struct Cloud {
-    Placed placed;
-    Vec2 farSide;
-};
-constexpr Cloud kClouds[] = {
-    {{"selection/clouds/1.png", {-96, 780}}, {744, 780}},
-    {{"selection/clouds/2.png", {744, 564}}, {-96, 564}},
-};
-constexpr int kCloudZ = 15;
+// A sway either way about the anchor: over, hold, back, hold, half a second each.
+std::vector<Leg> sway(float degrees) {
+    return {Leg::turn(degrees, 0.5), Leg::rest(0.5), Leg::turn(-degrees, 0.5), Leg::rest(0.5)};
+}
 
-// Trees stand on their foot (anchor (0.5, 0)); all but one sway.
-struct Tree {
-    Placed placed;
-    bool sways;
+// Clouds drift across and back: out over 12 s, rest 8 s, home over 12 s, rest 14 s.
+constexpr int kCloudZ = 15;
+const std::vector<Decoration> kClouds{
+    {{"selection/clouds/1.png", {-96, 780}, kCloudZ},
+     {Leg::moveTo(744, 780, 12), Leg::rest(8), Leg::moveTo(-96, 780, 12), Leg::rest(14)}},
+    {{"selection/clouds/2.png", {744, 564}, kCloudZ},
+     {Leg::moveTo(-96, 564, 12), Leg::rest(8), Leg::moveTo(744, 564, 12), Leg::rest(14)}},
 };
-constexpr Tree kTrees[] = {
-    {{"selection/trees/5.png", {362, 812}}, true},
-    {{"selection/trees/5.png", {102, 432}}, true},
-    {{"selection/trees/3.png", {62, 646}}, true},
-    {{"selection/trees/water-tree-sloap.png", {572, 510}}, false},
-    {{"selection/trees/1.png", {570, 516}}, true},
-};
+
+// The swaying trees stand on their foot; the one on the water's slope
+// stands still, on its middle.
 constexpr int kTreeZ = 13;
+constexpr float kTreeSway = 10;
+constexpr Vec2 kFoot{0.5f, 0};
+const std::vector<Decoration> kTrees{
+    {{"selection/trees/5.png", {362, 812}, kTreeZ}, sway(kTreeSway), kFoot},
+    {{"selection/trees/5.png", {102, 432}, kTreeZ}, sway(kTreeSway), kFoot},
+    {{"selection/trees/3.png", {62, 646}, kTreeZ}, sway(kTreeSway), kFoot},
+    {{"selection/trees/water-tree-sloap.png", {572, 510}, kTreeZ}, {}},
+    {{"selection/trees/1.png", {570, 516}, kTreeZ}, sway(kTreeSway), kFoot},
+};
 
 // Truck i marks level button i.
 constexpr Placed kTrucks[GamePlaySceneSelection::kLevelButtons] = {
@@ -79,11 +82,7 @@ constexpr int kTruckZ = 13;
 constexpr int levelOfButton(int t) { return t < kLastLevel ? t : kLastLevel; }
 
 constexpr int kForever = -1;
-
-Action* sway(float degrees) {
-    return act::forever(act::sequence(
-        {act::rotateBy(0.5, degrees), act::wait(0.5), act::rotateBy(0.5, -degrees), act::wait(0.5)}));
-}
+constexpr float kLevelButtonSway = 8;
 
 }  // namespace
 
@@ -127,7 +126,7 @@ void GamePlaySceneSelection::addLevelButtons() {
     levelMenu_->setPosition(0, 0);
     addChild(levelMenu_, kLevelMenuZ);
 
-    for (auto* button : levelButtons_) button->runAction(sway(8));
+    for (auto* button : levelButtons_) button->runAction(roundOf(sway(kLevelButtonSway)));
     // The first level calls loudest.
     scaleUpDown(levelButton(1), 0.5f, 1.35f, 1.0f);
 }
@@ -142,20 +141,11 @@ void GamePlaySceneSelection::addLandscape() {
         playAnimation(place(this, plant.placed, 0), kPlantFrames, plant.frames, plant.delay, kForever, true);
     place(this, kBridgeFront, 0);
 
-    for (const Cloud& cloud : kClouds) {
-        auto* sprite = place(this, cloud.placed, kCloudZ);
-        sprite->runAction(act::forever(act::sequence({act::moveTo(12, cloud.farSide), act::wait(8),
-                                                      act::moveTo(12, cloud.placed.at), act::wait(14)})));
-    }
+    for (const Decoration& cloud : kClouds) decorate(this, cloud);
 }
 
 void GamePlaySceneSelection::addTrees() {
-    for (const Tree& tree : kTrees) {
-        auto* sprite = place(this, tree.placed, kTreeZ);
-        if (!tree.sways) continue;
-        sprite->setAnchorPoint({0.5f, 0});
-        sprite->runAction(sway(10));
-    }
+    for (const Decoration& tree : kTrees) decorate(this, tree);
 }
 
 void GamePlaySceneSelection::addTrucks() {

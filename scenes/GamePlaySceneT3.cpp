@@ -1,6 +1,8 @@
 #include "scenes/GamePlaySceneT3.h"
 
 #include "scenes/SceneOrder.h"
+#include "toolkit/Breathing.h"
+#include "toolkit/Decoration.h"
 #include "toolkit/Placed.h"
 
 using namespace engine;
@@ -30,8 +32,11 @@ enum Tool : int { kToothbrushTool = 1, kHairbrushTool, kBagTool, kHandbagTool, k
 
 // The doctor and the parts of her face, in the order they are built.
 constexpr Placed kCharacter{"scene1/character/1.png", {448, 408}};
+constexpr float kCharacterBreath = 1.02f;
 constexpr Placed kStethoscope{"scene1/stathoscope/1.png", {-50, 266}};  // on the character
 constexpr Placed kFace{"scene1/character/face.png", {165, 806.5f}};     // on the character
+// Her head tilts one way, rests, and comes back past the middle and up again.
+const std::vector<Leg> kHeadTilt{Leg::turn(8, 1), Leg::rest(2), Leg::turn(-10, 1), Leg::turn(2, 1), Leg::rest(1)};
 constexpr Placed kHair{"scene1/character/hair-brush.png", {106, 140.3f}, -1};  // on the face, behind it
 constexpr Placed kLips{"scene1/blinkLips/lip-1.png", {71.7f, 25}, 1};
 constexpr Placed kEyelids{"scene1/blinkLips/eye-blink.png", {70, 62}, 1};
@@ -87,20 +92,18 @@ void GamePlaySceneT3::resetState() {
     brush_ = DraggedTool{};
     brushing_ = Brushing::None;
     strokes_.reset();
-    itemTappable_ = {};
 }
 
 void GamePlaySceneT3::buildContent() {
     character_ = place(this, kCharacter);
-    character_->runAction(act::forever(act::sequence({act::scaleTo(1.0, 1.02f), act::scaleTo(1.0, 1.0f), act::wait(1.0)})));
+    breathe(character_, kCharacterBreath);
 
     stethoscope_ = place(character_, kStethoscope);
     stethoscope_->setScale(kStethoscopeSmall);
     stethoscope_->setVisible(false);
 
     face_ = place(character_, kFace);
-    face_->runAction(act::forever(act::sequence(
-        {act::rotateBy(1.0, 8), act::wait(2.0), act::rotateBy(1.0, -10), act::rotateBy(1.0, 2), act::wait(1.0)})));
+    face_->runAction(roundOf(kHeadTilt));
 
     hair_ = place(face_, kHair);
     hair_->setAnchorPoint({0.5f, 1.0f});
@@ -131,20 +134,17 @@ void GamePlaySceneT3::bringBrush(Brushing task) {
     Sprite* brush = place(this, task == Brushing::Teeth ? kToothbrush : kHairbrush);
     brush_.attach(brush);
     brush->runAction(act::moveTo(1.0, kBrushAt));
-    runOnLayer({act::wait(1.0), act::call([this] {
-                    brush_.setReady(true);
-                    pulse(brush_.node());
-                })});
+    runOnLayer({act::wait(1.0), act::call([this] { offer(brush_); })});
 }
 
 void GamePlaySceneT3::bringBag() {
     bag_ = place(this, kBag);
     place(bag_, kBagDetail);
-    for (std::size_t i = 0; i < kBagItems.size(); ++i) bagItems_[i] = place(bag_, kBagItems[i].item);
+    for (std::size_t i = 0; i < kBagItems.size(); ++i) bagItems_[i].attach(place(bag_, kBagItems[i].item));
     bag_->runAction(act::bounceInOut(act::moveTo(1.0, kBagShown)));
     runOnLayer({act::wait(1.0), act::call([this] {
-                    itemTappable_[0] = true;
-                    pulse(bagItems_[0]);
+                    bagItems_[0].setTappable(true);
+                    pulse(bagItems_[0].node());
                 })});
 }
 
@@ -175,7 +175,7 @@ bool GamePlaySceneT3::onTouchBegan(Touch* touch, Event*) {
     const Vec2 at = touch->getLocation();
     if (brush_.grab(at) && brushing_ == Brushing::Teeth) changeTexture(lips_, kLipsOpen);
     for (std::size_t i = 0; i < bagItems_.size(); ++i)
-        if (itemTappable_[i] && getChildRect(bag_, bagItems_[i]).containsPoint(at)) tapBagItem(i);
+        if (bagItems_[i].take(at, getChildRect(bag_, bagItems_[i].node()))) tapBagItem(i);
     return true;
 }
 
@@ -184,13 +184,11 @@ void GamePlaySceneT3::onTouchMoved(Touch* touch, Event*) {
 }
 
 void GamePlaySceneT3::onTouchEnded(Touch*, Event*) {
-    if (!brush_.release()) return;
+    if (!putDown(brush_)) return;
     if (brushing_ == Brushing::Teeth) {
         foam_->setScale(0);
         changeTexture(lips_, kLipsClosed);
     }
-    stopAllEffect();
-    pulse(brush_.node());
 }
 
 void GamePlaySceneT3::brushMove() {
@@ -218,9 +216,7 @@ void GamePlaySceneT3::brushMove() {
 // Both brushing tasks end alike: the cue and the brush off the right edge;
 // a second later the next tool is armed.
 void GamePlaySceneT3::finishBrushing() {
-    brush_.finish();
-    completionCue();
-    leaveRight(brush_.node());
+    toolDone(brush_);
     if (brushing_ == Brushing::Teeth) {
         foam_->setScale(0);
         runOnLayer({act::wait(1.0), act::call([this] {
@@ -233,17 +229,16 @@ void GamePlaySceneT3::finishBrushing() {
     }
 }
 
+// The item has stopped pulsing and answers no more.
 void GamePlaySceneT3::tapBagItem(std::size_t i) {
-    Sprite* item = bagItems_[i];
-    item->stopAllActions();
-    itemTappable_[i] = false;
+    Node* item = bagItems_[i].node();
     item->runAction(act::bounceIn(act::moveTo(1.0, kBagItems[i].packedAt)));
     auto packAway = [item] { item->runAction(act::scaleTo(0.25, kPackedScale)); };
     if (i + 1 < bagItems_.size()) {
         runOnLayer({act::wait(1.0), act::call([this, packAway, i] {
                         packAway();
-                        itemTappable_[i + 1] = true;
-                        pulse(bagItems_[i + 1]);
+                        bagItems_[i + 1].setTappable(true);
+                        pulse(bagItems_[i + 1].node());
                     })});
         return;
     }

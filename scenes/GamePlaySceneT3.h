@@ -7,6 +7,7 @@
 #include "toolkit/DraggedTool.h"
 #include "toolkit/LevelScene.h"
 #include "toolkit/SceneFactory.h"
+#include "toolkit/TapTarget.h"
 
 // Where the tool buttons stand, tool 1 first (design space), and the task
 // pad's boxes (the pad's own space).
@@ -50,7 +51,8 @@ private:
     engine::Sprite* foam_ = nullptr;
     engine::Sprite* stethoscope_ = nullptr;
     engine::Sprite* bag_ = nullptr;
-    std::array<engine::Sprite*, 3> bagItems_{};
+    // The three items, each tapped into the bag in its turn.
+    std::array<TapTarget, 3> bagItems_{};
     engine::Sprite* handbag_ = nullptr;
     engine::Sprite* handbag2_ = nullptr;
 
@@ -59,5 +61,4 @@ private:
     DraggedTool brush_;
     Brushing brushing_ = Brushing::None;
     StrokeCounter strokes_;
-    std::array<bool, 3> itemTappable_{};
 };

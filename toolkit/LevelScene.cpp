@@ -145,10 +145,7 @@ void LevelScene::runStartCue() {
             arm(1);
             break;
         case StartCue::ShakeFirstTool:
-            if (auto* first = tool(1)) {
-                first->setEnabled(true);
-                shakeNode(first, kFirstToolShake.x, kFirstToolShake.y, kFirstToolShakeTime);
-            }
+            armBobbing(1, kFirstToolShake, kFirstToolShakeTime);
             break;
         case StartCue::LevelOwn:
             levelStart();
@@ -169,6 +166,31 @@ void LevelScene::arm(int tag) {
     if (!button) return;
     button->setEnabled(true);
     pulse(button);
+}
+
+void LevelScene::armBobbing(int tag, Vec2 by, float seconds) {
+    MenuItemImage* button = tool(tag);
+    if (!button) return;
+    button->setEnabled(true);
+    shakeNode(button, by.x, by.y, seconds);
+}
+
+void LevelScene::offer(DraggedTool& tool) {
+    tool.setReady(true);
+    pulse(tool.node());
+}
+
+bool LevelScene::putDown(DraggedTool& tool) {
+    if (!tool.release()) return false;
+    stopAllEffect();
+    pulse(tool.node());
+    return true;
+}
+
+void LevelScene::toolDone(DraggedTool& tool) {
+    tool.finish();
+    completionCue();
+    leaveRight(tool.node());
 }
 
 void LevelScene::leaveRight(Node* node, double seconds) {

@@ -17,6 +17,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
+#include "toolkit/DraggedTool.h"
 #include "toolkit/loadAd.h"
 
 // What the frame does when the opening sequence ends.
@@ -70,6 +71,8 @@ public:
 
     int level() const { return frame_.level; }
     const LevelFrame& frame() const { return frame_; }
+    // Tool button `tag` (1 first); null where there is none.
+    engine::MenuItemImage* tool(int tag) const;
 
 protected:
     // --- hooks for the level --------------------------------------------
@@ -93,7 +96,16 @@ protected:
     void pulse(engine::Node* node);
     // Enables tool `tag` and starts its pulse.
     void arm(int tag);
-    engine::MenuItemImage* tool(int tag) const;
+    // Enables tool `tag` and bobs it by `by` and back, `seconds` each way, for ever.
+    void armBobbing(int tag, engine::Vec2 by, float seconds);
+    // A dragged tool the child may take now: ready, and pulsing where it is.
+    void offer(DraggedTool& tool);
+    // The finger let go: a tool that was held falls silent and pulses where it
+    // lies, to be taken up again. False when the finger held nothing.
+    bool putDown(DraggedTool& tool);
+    // A dragging task is over: the tool is done with, the cue plays and the
+    // tool leaves off the right edge.
+    void toolDone(DraggedTool& tool);
     // The reward of every finished task: the completion sound and one burst.
     void completionCue();
     // The task pad drops into view / ticks its boxes top to bottom / goes back up.

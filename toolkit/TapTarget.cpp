@@ -11,4 +11,6 @@ bool TapTarget::take(Vec2 at, const Rect& box) {
     return true;
 }
 
+bool TapTarget::take(Vec2 at) { return node_ && take(at, node_->getBoundingBox()); }
+
 void shrinkAway(Node* node, double seconds) { node->runAction(act::scaleTo(seconds, 0.0f)); }

@@ -22,6 +22,9 @@ public:
     // tappable and stops its actions (its pulse, shake or wander), and this
     // answers true.
     bool take(engine::Vec2 at, const engine::Rect& box);
+    // The same for a piece whose box in its parent's space is the one to
+    // touch (the parent stands where the level's layer is).
+    bool take(engine::Vec2 at);
 
 private:
     engine::Node* node_ = nullptr;  // owned by the scene graph

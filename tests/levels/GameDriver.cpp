@@ -1,5 +1,7 @@
 #include "GameDriver.h"
 
+#include <algorithm>
+
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
 #include "engine/native/NativeCall.h"
@@ -93,4 +95,30 @@ int GameTest::heard(const std::string& path, double since) const {
     for (const auto& s : sounds_)
         if (s.path == path && s.at > since) ++n;
     return n;
+}
+
+std::vector<double> GameTest::heardAt(const std::string& path) const {
+    std::vector<double> at;
+    for (const auto& s : sounds_)
+        if (s.path == path) at.push_back(s.at);
+    return at;
+}
+
+double GameTest::lastHeard(const std::string& path) const {
+    const auto at = heardAt(path);
+    return at.empty() ? -1 : at.back();
+}
+
+long GameTest::drawIndex(const Node* node) {
+    std::vector<const Node*> order;
+    node->getParent()->forEachInDrawOrder([&](const Node* n) { order.push_back(n); });
+    return std::find(order.begin(), order.end(), node) - order.begin();
+}
+
+ParticleSystem* GameTest::completionBurst() {
+    ParticleSystem* burst = nullptr;
+    sceneLayer()->forEachInDrawOrder([&](const Node* n) {
+        if (auto* p = dynamic_cast<const ParticleSystem*>(n)) burst = const_cast<ParticleSystem*>(p);
+    });
+    return burst;
 }

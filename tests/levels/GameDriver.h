@@ -15,6 +15,7 @@
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
 #include "tests/support/GameSession.h"
 
@@ -68,11 +69,23 @@ protected:
     }
     // The centre of a node in design space.
     static engine::Vec2 centreOf(const engine::Node* node);
+    // The middle of a box.
+    static engine::Vec2 middle(const engine::Rect& r) {
+        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+    // Where a node stands in its parent's drawing order, 0 first.
+    static long drawIndex(const engine::Node* node);
+    // The running scene's one particle emitter (a level's completion burst).
+    static engine::ParticleSystem* completionBurst();
 
     // --- what was heard --------------------------------------------------
     const std::vector<Sound>& sounds() const { return sounds_; }
     // How many times the effect was started (since `since`, game time).
     int heard(const std::string& path, double since = -1) const;
+    // Each time the effect was started (game time), in order.
+    std::vector<double> heardAt(const std::string& path) const;
+    // When the effect was last started (game time), or -1.
+    double lastHeard(const std::string& path) const;
     void forgetSounds() { sounds_.clear(); }
 
     // Everything the process keeps, set up for this test alone and put back after it.

@@ -4,8 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "GameDriver.h"
-#include "engine/core/ParticleSystem.h"
+#include "LevelTest.h"
 #include "engine/core/Settings.h"
 #include "scenes/GamePlaySceneT3.h"
 #include "tests/support/Curves.h"
@@ -15,8 +14,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
-constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kSpray = "sounds/mouthT/water-bottle-spray.mp3";
 constexpr const char* kToothbrush = "scene1/teethD/1.png";
 constexpr const char* kHairbrush = "scene1/brushWork.png";
@@ -26,30 +23,9 @@ constexpr const char* kTick = "scene1/writing Pad/1.png";
 constexpr const char* kStartScreen = "scene1/startScreen/1.png";
 constexpr std::array<const char*, 3> kBagItems{"scene1/dressPack/3.png", "scene1/dressPack/4.png",
                                                "scene1/dressPack/5.png"};
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
-constexpr double kOpening = 11.25;  // the start screen's run, until tool 1 is armed
 
-class Level1Test : public GameTest {
+class Level1Test : public LevelTest<GamePlaySceneT3> {
 protected:
-    void start() {
-        Director::instance().runWithScene(GamePlaySceneT3::createScene());
-        level_ = layerAs<GamePlaySceneT3>();
-        ASSERT_NE(level_, nullptr);
-    }
-    // The opening has run and tool 1 pulses.
-    void startAndOpen() {
-        start();
-        wait(kOpening + 0.05);
-    }
-
-    MenuItemImage* tool(int tag) { return button("scene1/buttons/" + std::to_string(tag - 1) + ".png"); }
-    std::vector<int> enabledTools() {
-        std::vector<int> on;
-        for (int tag = 1; tag <= 5; ++tag)
-            if (tool(tag)->isEnabled() && tool(tag)->isVisible()) on.push_back(tag);
-        return on;
-    }
     void pressTool(int tag) { tap(btnPositions_sT[static_cast<std::size_t>(tag - 1)]); }
 
     Node* brush() {
@@ -59,10 +35,7 @@ protected:
     Rect faceBox() {
         return level_->getChildRect(find("scene1/character/1.png"), find("scene1/character/face.png"));
     }
-    Vec2 faceCentre() {
-        const Rect r = faceBox();
-        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-    }
+    Vec2 faceCentre() { return middle(faceBox()); }
     // A place where the brush touches nothing of the face.
     static constexpr Vec2 kOffFace{60, 60};
 
@@ -104,21 +77,11 @@ protected:
         wait(3.05);
     }
 
-    // When the effect was last started (game time), or -1.
-    double lastHeard(const std::string& path) const {
-        double at = -1;
-        for (const auto& sound : sounds())
-            if (sound.path == path) at = sound.at;
-        return at;
-    }
-
     std::vector<bool> ticksShown() {
         std::vector<bool> shown;
         for (Node* t : findAll(kTick)) shown.push_back(t->isVisible());
         return shown;
     }
-
-    GamePlaySceneT3* level_ = nullptr;
 };
 
 TEST_F(Level1Test, NoToolCanBePressedUntilTheStartScreenHasGone) {
@@ -466,10 +429,7 @@ TEST_F(Level1Test, TheFinaleTicksEveryTaskTopToBottomThenNudgesTheNextArrow) {
 
 TEST_F(Level1Test, EveryTaskRewardsWithABurst) {
     startAndOpen();
-    ParticleSystem* emitter = nullptr;
-    sceneLayer()->forEachInDrawOrder([&](const Node* n) {
-        if (auto* p = dynamic_cast<const ParticleSystem*>(n)) emitter = const_cast<ParticleSystem*>(p);
-    });
+    ParticleSystem* emitter = completionBurst();
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->particleCount(), 0);
     EXPECT_EQ(emitter->getLocalZOrder(), 100);

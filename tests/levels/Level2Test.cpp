@@ -12,8 +12,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
-constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kSpray = "sounds/mouthT/water-bottle-spray.mp3";
 constexpr const char* kGermSound = "sounds/ger1.mp3";
 constexpr const char* kCat = "scene2/cat/cat.png";
@@ -27,11 +25,7 @@ constexpr std::array<const char*, 4> kGerms{"scene2/germs/2.png", "scene2/germs/
 constexpr std::array<const char*, 4> kCovers{"scene2/Key find/3.png", "scene2/Key find/4.png",
                                              "scene2/Key find/5.png", "scene2/Key find/6.png"};
 constexpr std::array<Vec2, 4> kToolAt{{{96, 790}, {100, 630}, {92, 476}, {104, 312}}};
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
 constexpr Vec2 kAway{320, 1260};  // where both panels go, off the top
-
-Vec2 middle(const Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
 
 bool inside(const Rect& inner, const Rect& outer) {
     return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
@@ -41,13 +35,6 @@ bool inside(const Rect& inner, const Rect& outer) {
 
 class Level2Test : public LevelTest<GamePlayScene2> {
 protected:
-    MenuItemImage* tool(int tag) { return button("scene2/buttons/" + std::to_string(tag) + ".png"); }
-    std::vector<int> enabledTools() {
-        std::vector<int> on;
-        for (int tag = 1; tag <= 4; ++tag)
-            if (tool(tag)->isEnabled()) on.push_back(tag);
-        return on;
-    }
     void pressTool(int tag) { tap(kToolAt[static_cast<std::size_t>(tag - 1)]); }
 
     // --- task 1 ------------------------------------------------------------

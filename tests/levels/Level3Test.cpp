@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "GameDriver.h"
+#include "LevelTest.h"
 #include "scenes/GamePlayScene3.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
-constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kSpray = "sounds/mouthT/water-bottle-spray.mp3";
 constexpr const char* kSnip = "sounds/pluer.mp3";
 constexpr const char* kGirl = "scene3/character/girl.png";
@@ -30,34 +28,14 @@ constexpr const char* kNet = "scene3/insect/2.png";
 constexpr std::array<Vec2, 4> kToolsAt{{{104, 732}, {95, 570}, {110, 429}, {107, 259}}};
 constexpr std::array<Vec2, 5> kLadybirdsAt{{{368.7f, 536}, {428, 543}, {449, 493}, {458, 442}, {360, 446}}};
 constexpr Vec2 kHoop{35, 35};  // where the net hits, from the finger
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
-constexpr double kOpening = 11.25;  // the start screen's run, until tool 1 is armed
 constexpr double kFrame = 1.0 / 60;
 
-Vec2 middle(const Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
-
-class Level3Test : public GameTest {
+class Level3Test : public LevelTest<GamePlayScene3> {
 protected:
-    void start() {
-        Director::instance().runWithScene(GamePlayScene3::createScene());
-        level_ = layerAs<GamePlayScene3>();
-        ASSERT_NE(level_, nullptr);
+    void built() override {
         cutter_ = find(kCutter);
         ladybirds_ = findAll(kLadybird);
         ASSERT_EQ(ladybirds_.size(), 5u);
-    }
-    void startAndOpen() {
-        start();
-        wait(kOpening + 0.05);
-    }
-
-    MenuItemImage* tool(int tag) { return button("scene3/buttons/" + std::to_string(tag) + ".png"); }
-    std::vector<int> enabledTools() {
-        std::vector<int> on;
-        for (int tag = 1; tag <= 4; ++tag)
-            if (tool(tag)->isEnabled() && tool(tag)->isVisible()) on.push_back(tag);
-        return on;
     }
     // Tool 2 shakes up to 8 points above its place when offered; a finger hits it anyway.
     void pressTool(int tag) { tap(kToolsAt[static_cast<std::size_t>(tag - 1)] + Vec2{0, 4}); }
@@ -132,12 +110,6 @@ protected:
     }
 
     bool fallen(std::size_t i) { return ladybirds_[i]->getPosition().y < kLadybirdsAt[i].y; }
-    double lastHeard(const std::string& path) const {
-        double at = -1;
-        for (const auto& sound : sounds())
-            if (sound.path == path) at = sound.at;
-        return at;
-    }
 
     // The largest size the node reaches over the next `n` frames.
     static float biggestOver(Node* node, int n) {
@@ -149,7 +121,6 @@ protected:
         return biggest;
     }
 
-    GamePlayScene3* level_ = nullptr;
     double netFrom_ = 0;
     Node* cutter_ = nullptr;
     std::vector<Node*> ladybirds_;

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "GameDriver.h"
+#include "LevelTest.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/ParticleSystem.h"
 #include "scenes/GamePlayScene4.h"
 
 using namespace engine;
@@ -20,7 +19,7 @@ constexpr std::array<Vec2, 4> kButtons{{{94, 750}, {94, 612}, {94, 470}, {94, 34
 // The finished bridge's box in design space: 300 × 300 about (340, 352).
 constexpr int kLeft = 190, kBottom = 202, kSide = 300;
 
-class Level4DrawingTest : public GameTest {
+class Level4DrawingTest : public LevelTest<GamePlayScene4> {
 protected:
     // From now on every frame is drawn offscreen at the design size (drawing
     // the whole level from its start would only make the test slow).
@@ -61,7 +60,7 @@ protected:
 };
 
 TEST_F(Level4DrawingTest, TheFinishedBridgeIsDrawnWhereTheFourPiecesWere) {
-    Director::instance().runWithScene(GamePlayScene4::createScene());
+    start();
     answerAdvert();
     wait(11.3);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -75,9 +74,7 @@ TEST_F(Level4DrawingTest, TheFinishedBridgeIsDrawnWhereTheFourPiecesWere) {
     startDrawing();
     // The last cue's sparkles are still flying over the bridge; they are
     // random and not what is compared, so they are put out of sight.
-    sceneLayer()->forEachInDrawOrder([](const Node* n) {
-        if (auto* p = dynamic_cast<const ParticleSystem*>(n)) const_cast<ParticleSystem*>(p)->setVisible(false);
-    });
+    completionBurst()->setVisible(false);
     frames(1);
     // Step to the swap frame by frame, keeping the frame before it.
     Image before, after;

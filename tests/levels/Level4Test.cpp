@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "GameDriver.h"
-#include "engine/core/ParticleSystem.h"
+#include "LevelTest.h"
 #include "scenes/GamePlayScene4.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
-constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kBridge = "scene4/bridge/complete.png";
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
-constexpr double kOpening = 11.25;  // the start screen's run, until piece 1 is armed
 constexpr double kFrame = 1.0 / 60;
 
 // Piece i's button, its placed picture and its place, piece 1 first.
@@ -46,30 +40,14 @@ const std::vector<const char*> kMeadow{
     "scene4/clouds/1.png",     "scene4/clouds/2.png",      "scene4/tree/1.png",
 };
 
-class Level4Test : public GameTest {
+class Level4Test : public LevelTest<GamePlayScene4> {
 protected:
-    void start() {
-        Director::instance().runWithScene(GamePlayScene4::createScene());
-        level_ = layerAs<GamePlayScene4>();
-        ASSERT_NE(level_, nullptr);
-        builtAt_ = now();
-    }
-    void startAndOpen() {
-        start();
-        wait(kOpening + 0.05);
-    }
+    void built() override { builtAt_ = now(); }
     // Seconds since the level was built.
     double sinceBuilt() const { return now() - builtAt_; }
     void waitUntilBuiltFor(double seconds) { frames(headless::Clock::framesFor(seconds - sinceBuilt())); }
 
-    static MenuItemImage* tool(int tag) { return button(kPieces[static_cast<std::size_t>(tag - 1)].button); }
     static Node* placed(int tag) { return find(kPieces[static_cast<std::size_t>(tag - 1)].placed); }
-    static std::vector<int> enabledTools() {
-        std::vector<int> on;
-        for (int tag = 1; tag <= 4; ++tag)
-            if (tool(tag)->isEnabled() && tool(tag)->isVisible()) on.push_back(tag);
-        return on;
-    }
     // Taps where piece `tag`'s button stands in the tool bar; returns the time of the tap.
     double pressPiece(int tag) {
         tap(kPieces[static_cast<std::size_t>(tag - 1)].buttonAt);
@@ -81,21 +59,6 @@ protected:
             pressPiece(tag);
             wait(1.05);
         }
-    }
-
-    static ParticleSystem* burst() {
-        ParticleSystem* found = nullptr;
-        sceneLayer()->forEachInDrawOrder([&](const Node* n) {
-            if (auto* p = dynamic_cast<const ParticleSystem*>(n)) found = const_cast<ParticleSystem*>(p);
-        });
-        return found;
-    }
-
-    // Where a node stands in its parent's drawing order.
-    static long drawIndex(const Node* node) {
-        std::vector<const Node*> order;
-        node->getParent()->forEachInDrawOrder([&](const Node* n) { order.push_back(n); });
-        return std::find(order.begin(), order.end(), node) - order.begin();
     }
 
     // Everything a child can see of the level, as text: leaves out only the
@@ -115,7 +78,6 @@ protected:
         return out.str();
     }
 
-    GamePlayScene4* level_ = nullptr;
     double builtAt_ = 0;
 };
 
@@ -282,7 +244,7 @@ TEST_F(Level4Test, EachPieceWaitsForTheOneBeforeItAndGivesOneCueHalfASecondAfter
         EXPECT_FALSE(tool(tag)->isVisible()) << "the button has become its piece";
         EXPECT_EQ(tool(tag)->getPosition(), piece.place);
         EXPECT_TRUE(placed(tag)->isVisible());
-        EXPECT_TRUE(burst()->isActive()) << "the cue's burst";
+        EXPECT_TRUE(completionBurst()->isActive()) << "the cue's burst";
 
         if (tag < 4) {
             ASSERT_TRUE(waitUntil([&] { return tool(tag + 1)->isEnabled(); }, 1.0));
@@ -430,7 +392,7 @@ TEST_P(Level4LeavingTest, AnArrowDuringAFlightLeavesAtOnceAndTheLevelFallsSilent
     RefPtr<Node> old(sceneLayer());
     Node* piece = placed(1);
     MenuItemImage* second = tool(2);
-    ParticleSystem* sparkles = burst();
+    ParticleSystem* sparkles = completionBurst();
     forgetSounds();
     tap(GetParam().arrow);
     EXPECT_EQ(scenes_.back(), GetParam().to) << "the move starts on the tap";
@@ -450,7 +412,8 @@ std::string arrowName(const ::testing::TestParamInfo<Leaving>& arrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothArrows, Level4LeavingTest,
-                         ::testing::Values(Leaving{kNextArrow, "GamePlayScene5"}, Leaving{kPrevArrow, "GamePlayScene3"}),
+                         ::testing::Values(Leaving{Level4Test::kNextArrow, "GamePlayScene5"},
+                                           Leaving{Level4Test::kPrevArrow, "GamePlayScene3"}),
                          arrowName);
 
 }  // namespace

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "GameDriver.h"
+#include "LevelTest.h"
 #include "scenes/GamePlayScene5.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
-constexpr const char* kCue = "sounds/completion.mp3";
 constexpr const char* kPop = "sounds/ger1.mp3";
 constexpr const char* kMagnifier = "scene5/magnifier/2.png";
 constexpr std::array<const char*, 3> kGerms{"scene5/magnifier/3.png", "scene5/magnifier/4.png",
@@ -25,30 +23,11 @@ constexpr Vec2 kOnAAndB{490, 555};
 // The floor in front of the table: nothing of the level is there.
 constexpr Vec2 kFloor{330, 120};
 constexpr std::array<Vec2, 4> kToolAt{{{98, 798}, {90, 634}, {96, 470}, {110, 328}}};
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
-constexpr double kOpening = 11.25;  // until tool 1 is offered
 constexpr double kFrame = 1.0 / 60;
 constexpr double kSlack = 1.5 / 60;
 
-class Level5Test : public GameTest {
+class Level5Test : public LevelTest<GamePlayScene5> {
 protected:
-    void start() {
-        Director::instance().runWithScene(GamePlayScene5::createScene());
-        ASSERT_NE(layerAs<GamePlayScene5>(), nullptr);
-    }
-    void startAndOpen() {
-        start();
-        wait(kOpening + 0.05);
-    }
-
-    MenuItemImage* tool(int tag) { return button("scene5/buttons/" + std::to_string(tag) + ".png"); }
-    std::vector<int> enabledTools() {
-        std::vector<int> on;
-        for (int tag = 1; tag <= 4; ++tag)
-            if (tool(tag)->isEnabled()) on.push_back(tag);
-        return on;
-    }
     // Presses a tool button; answers when the press was taken (its handler runs as the finger lifts).
     double pressTool(int tag) {
         tap(kToolAt[static_cast<std::size_t>(tag - 1)]);
@@ -99,13 +78,6 @@ protected:
             pressTool(t);
             waitForTool(t + 1, 6);
         }
-    }
-
-    std::vector<double> heardAt(const std::string& path) const {
-        std::vector<double> at;
-        for (const auto& sound : sounds())
-            if (sound.path == path) at.push_back(sound.at);
-        return at;
     }
 };
 
@@ -182,7 +154,7 @@ TEST_F(Level5Test, TouchesDoNothingUntilTheGermsAreReady) {
         for (Vec2 where : {kGermAt[0], kGermAt[1], kGermAt[2], kOnAAndB, kFloor, Vec2{488, 600}}) tap(where);
     }
     EXPECT_EQ(heard(kPop), 0);
-    EXPECT_EQ(heard(kCue), 0);
+    EXPECT_EQ(heard(kCompletion), 0);
     EXPECT_EQ(enabledTools(), std::vector<int>{1}) << "the magnifier still waits";
 
     const double pressed = pressTool(1);
@@ -220,7 +192,7 @@ TEST_F(Level5Test, GermsPoppedOneByOneEndTheTaskOnTheLastPop) {
         EXPECT_EQ(germ(i)->getScale(), 0.0f);
         for (std::size_t j = i + 1; j < 3; ++j) EXPECT_GT(germ(j)->getScale(), 0.9f) << "the others still there";
     }
-    const std::vector<double> cues = heardAt(kCue);
+    const std::vector<double> cues = heardAt(kCompletion);
     ASSERT_EQ(cues.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(cues[i] - poppedAt[i], 0.5, kSlack) << "cue " << i + 1;
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(heardAt(kPop)[i], poppedAt[i], kSlack);
@@ -233,7 +205,7 @@ TEST_F(Level5Test, GermsPoppedOneByOneEndTheTaskOnTheLastPop) {
     EXPECT_NEAR(offered - poppedAt[2], 1.25, kSlack);
     wait(0.5 + kFrame);
     EXPECT_EQ(magnifier->getScale(), 0.0f) << "the magnifier shrinks away in 0.5 s";
-    EXPECT_EQ(heard(kCue), 3) << "the magnifier's end gives no cue of its own";
+    EXPECT_EQ(heard(kCompletion), 3) << "the magnifier's end gives no cue of its own";
 
     // Tool 2 bobs up and down by 7 points, as tool 1 did, and does not pulse.
     MenuItemImage* thermometer = tool(2);
@@ -277,7 +249,7 @@ TEST_F(Level5Test, GermsPoppedQuicklyEndTheTaskOnTheNextTouchAnywhere) {
         const double offered = waitForTool(2, 2);
         EXPECT_NEAR(offered - last, 1.25, kSlack);
         wait(1.0);
-        EXPECT_EQ(heard(kCue), 3) << "one cue for each germ, none for the end";
+        EXPECT_EQ(heard(kCompletion), 3) << "one cue for each germ, none for the end";
         EXPECT_EQ(heard(kPop), 3);
     }
 }
@@ -293,7 +265,7 @@ TEST_F(Level5Test, ATouchWhereTwoGermsOverlapPopsBoth) {
     EXPECT_EQ(germ(0)->getScale(), 0.0f);
     EXPECT_EQ(germ(1)->getScale(), 0.0f);
     EXPECT_GT(germ(2)->getScale(), 0.9f);
-    const std::vector<double> cues = heardAt(kCue);
+    const std::vector<double> cues = heardAt(kCompletion);
     ASSERT_EQ(cues.size(), 2u);
     for (double at : cues) EXPECT_NEAR(at - both, 0.5, kSlack);
 
@@ -336,7 +308,7 @@ TEST_F(Level5Test, AfterTheMagnifierNoTouchPopsAnything) {
         }
         EXPECT_EQ(heard(kPop), pops);
         wait(1.0);
-        EXPECT_EQ(heard(kCue), 3);
+        EXPECT_EQ(heard(kCompletion), 3);
         EXPECT_EQ(enabledTools(), std::vector<int>{2});
 
         // ... nor later, with the thermometer on the puppy.
@@ -361,7 +333,7 @@ TEST_F(Level5Test, TheThermometerAndTheInjectionPlayTheirFramesThenOfferTheNextT
         Director::instance().reset();
         forgetSounds();
         playUpTo(c.tag);
-        const int cuesBefore = heard(kCue);
+        const int cuesBefore = heard(kCompletion);
         const double pressed = pressTool(c.tag);
         auto* used = dynamic_cast<Sprite*>(find(std::string(c.frames) + "0.png"));
         ASSERT_NE(used, nullptr);
@@ -375,14 +347,14 @@ TEST_F(Level5Test, TheThermometerAndTheInjectionPlayTheirFramesThenOfferTheNextT
         waitTill(pressed, 5.7);
         EXPECT_EQ(used->picture(), std::string(c.frames) + "3.png") << "the last frame stays";
         EXPECT_TRUE(used->isVisible());
-        EXPECT_EQ(heard(kCue), cuesBefore);
+        EXPECT_EQ(heard(kCompletion), cuesBefore);
         EXPECT_TRUE(enabledTools().empty());
 
         const double offered = waitForTool(c.tag + 1, 0.2);
         EXPECT_NEAR(offered - pressed, 5.75, kSlack);
         EXPECT_FALSE(used->isVisible());
-        EXPECT_EQ(heard(kCue), cuesBefore + 1);
-        EXPECT_NEAR(heardAt(kCue).back() - pressed, 5.75, kSlack);
+        EXPECT_EQ(heard(kCompletion), cuesBefore + 1);
+        EXPECT_NEAR(heardAt(kCompletion).back() - pressed, 5.75, kSlack);
 
         MenuItemImage* next = tool(c.tag + 1);
         float biggest = 1;
@@ -419,15 +391,15 @@ TEST_F(Level5Test, TheSyrupIsShakenPouredAndTheNextArrowNudges) {
     EXPECT_EQ(syrup->picture(), "scene5/syrup/2.png") << "the spoon is full";
     EXPECT_EQ(syrup->getContentSize(), (Size{150, 180}));
     Node* next = button("next_btn.png");
-    const int cuesBefore = heard(kCue);
+    const int cuesBefore = heard(kCompletion);
     waitTill(pressed, 4.7);
     EXPECT_TRUE(syrup->isVisible());
     EXPECT_EQ(next->getPosition(), kNextArrow);
-    EXPECT_EQ(heard(kCue), cuesBefore);
+    EXPECT_EQ(heard(kCompletion), cuesBefore);
 
     EXPECT_TRUE(waitUntil([&] { return !syrup->isVisible(); }, 0.2));
     EXPECT_NEAR(now() - pressed, 4.75, kSlack);
-    EXPECT_EQ(heard(kCue), cuesBefore + 1);
+    EXPECT_EQ(heard(kCompletion), cuesBefore + 1);
     float arrowLeft = 1e9f, arrowRight = -1e9f;
     for (int i = 0; i < 60; ++i) {
         frames(1);
@@ -479,7 +451,7 @@ TEST_F(Level5Test, OneToolAtATimeAndSixCuesInAll) {
     waitTill(syrup, 2.0);
     pressNotOffered({1, 2, 3, 4});
     waitTill(syrup, 4.75 + 0.1);
-    EXPECT_EQ(heard(kCue), 6);
+    EXPECT_EQ(heard(kCompletion), 6);
     EXPECT_EQ(heard(kPop), 3);
     EXPECT_EQ(heard(kClick), 4) << "each tool clicked once";
 
@@ -487,7 +459,7 @@ TEST_F(Level5Test, OneToolAtATimeAndSixCuesInAll) {
     for (Vec2 where : {kGermAt[0], kGermAt[1], kGermAt[2], kFloor}) tap(where);
     pressNotOffered({1, 2, 3, 4});
     wait(2);
-    EXPECT_EQ(heard(kCue), 6) << "the level is done and rests";
+    EXPECT_EQ(heard(kCompletion), 6) << "the level is done and rests";
     EXPECT_EQ(sceneName(), "GamePlayScene5");
 }
 
@@ -529,14 +501,14 @@ TEST_F(Level5Test, AnArrowPressedMidTaskLeavesAtOnceAndNothingFiresAfter) {
         RefPtr<Node> old(sceneLayer());
         std::vector<MenuItemImage*> oldTools;
         for (int tag = 1; tag <= 4; ++tag) oldTools.push_back(tool(tag));
-        const int cues = heard(kCue);
+        const int cues = heard(kCompletion);
 
         tap(c.arrow);
         EXPECT_EQ(scenes_.back(), c.leadsTo) << "the switch starts at once";
         EXPECT_EQ(old->getNumberOfRunningActions(), 0u);
         wait(7.0);
         EXPECT_EQ(sceneName(), c.leadsTo);
-        EXPECT_EQ(heard(kCue), cues) << "no cue of Level 5 after leaving";
+        EXPECT_EQ(heard(kCompletion), cues) << "no cue of Level 5 after leaving";
         for (MenuItemImage* t : oldTools) EXPECT_FALSE(t->isEnabled());
     }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LevelTest.h"
 #include "PhotoFixture.h"
 #include "engine/core/ParticleSystem.h"
 #include "scenes/GamePlayScene6.h"
@@ -14,30 +15,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kClick = "sounds/Selection.mp3";
 constexpr const char* kCamera = "sounds/camera.mp3";
-constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kIndicator = "scene6/indi.png";
 constexpr const char* kFrame = "frame.png";
 constexpr const char* kStartCard = "scene6/start screen/1.png";
 constexpr Vec2 kAreaA{314, 712};  // the middle of the doctor's tap area
 constexpr Vec2 kAreaB{174, 300};  // the middle of the girl's
-constexpr Vec2 kNextArrow{565, 50};
-constexpr Vec2 kPrevArrow{565, 160};
-constexpr double kOpening = 11.25;
 constexpr double kFrameTime = 1.0 / 60;
 
-class Level6Test : public PhotoTest {
+class Level6Test : public LevelTest<GamePlayScene6, PhotoTest> {
 protected:
     // Built, the host answering its advert at once.
     void start() {
         build();
         answerAdvert();
     }
-    void build() {
-        Director::instance().runWithScene(GamePlayScene6::createScene());
-        level_ = layerAs<GamePlayScene6>();
-        ASSERT_NE(level_, nullptr);
+    void build() { LevelTest::start(); }
+    void built() override {
         // Bubble A and tap area A share a picture, as do bubble B and tap
         // area B, and both indicators; they are told apart by where they stand.
         bubbleA_ = at("scene6/popups/1.png", {378, 720});
@@ -78,7 +72,6 @@ protected:
         std::ofstream(photoFile() / "keep") << "x";
     }
 
-    GamePlayScene6* level_ = nullptr;
     Sprite* bubbleA_ = nullptr;
     Sprite* bubbleB_ = nullptr;
     Sprite* indicator1_ = nullptr;

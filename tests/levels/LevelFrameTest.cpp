@@ -109,10 +109,7 @@ TEST_P(LevelFrameTest, OpensWithItsOwnPicturesAndEveryToolDisabled) {
 
 TEST_P(LevelFrameTest, TheCompletionBurstWaitsAtTheCentre) {
     start();
-    ParticleSystem* burst = nullptr;
-    sceneLayer()->forEachInDrawOrder([&](const Node* n) {
-        if (auto* p = dynamic_cast<const ParticleSystem*>(n)) burst = const_cast<ParticleSystem*>(p);
-    });
+    ParticleSystem* burst = completionBurst();
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->getParent(), sceneLayer());
     EXPECT_EQ(burst->getLocalZOrder(), 100);

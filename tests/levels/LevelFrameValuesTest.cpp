@@ -58,11 +58,6 @@ protected:
         Director::instance().runWithScene(GetParam().createScene());
         ASSERT_EQ(sceneName(), GetParam().name);
     }
-    static ParticleSystem* burst() {
-        for (Node* child : sceneLayer()->getChildren())
-            if (auto* p = dynamic_cast<ParticleSystem*>(child)) return p;
-        return nullptr;
-    }
 };
 
 TEST_P(LevelFrameValuesTest, TheFrameStandsWhereItsTablesPutIt) {
@@ -114,7 +109,7 @@ TEST_P(LevelFrameValuesTest, TheStartCardBouncesInAndDropsOut) {
 
 TEST_P(LevelFrameValuesTest, TheBurstIsTheExplosionWithTheFramesRecipe) {
     show();
-    ParticleSystem* b = burst();
+    ParticleSystem* b = completionBurst();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getTotalParticles(), 500);
     EXPECT_FLOAT_EQ(b->getRadialAccel(), -460);

@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Play{"Level3Frame", [](SceneCoverage& s) { s.playLevelFrame(3); }},
                       Play{"Level4Frame", [](SceneCoverage& s) { s.playLevelFrame(4); }},
                       Play{"Level5Frame", [](SceneCoverage& s) { s.playLevelFrame(5); }},
-                      Play{"Level6Frame", [](SceneCoverage& s) { s.playLevelFrame(6); }}),
+                      Play{"Level6Frame", [](SceneCoverage& s) { s.playLevelFrame(6); }},
+                      Play{"Level2PlayedThrough", [](SceneCoverage& s) { s.playScript("level2"); }},
+                      Play{"Level3PlayedThrough", [](SceneCoverage& s) { s.playScript("level3"); }},
+                      Play{"Level4PlayedThrough", [](SceneCoverage& s) { s.playScript("level4"); }},
+                      Play{"Level5PlayedThrough", [](SceneCoverage& s) { s.playScript("level5"); }},
+                      Play{"Level6AndPhotoPlayedThrough", [](SceneCoverage& s) { s.playScript("level6"); }}),
     [](const ::testing::TestParamInfo<Play>& row) { return std::string(row.param.name); });
 
 // The level frame's table, row by row, whether or not a play reached a
@@ -108,10 +113,10 @@ TEST_F(LevelFrameTableTest, EveryRowNamesPicturesThePackHolds) {
     }
 }
 
-// What the pack holds that no scene asks for yet. Most of it belongs to the
-// levels whose own content and the photo scene that come later, so it is
-// reported, not failed; but the main menu, the level map and Level 1 are
-// finished, and an unused picture in their folders is a mistake.
+// What the pack holds that no scene asks for. Every scene is finished, so an
+// unused entry in a scene's folder, among the sounds or among the pictures the
+// scenes share is a mistake; what the pack carries for the desktop alone (the
+// program's icon) is only reported.
 class UnusedEntriesTest : public SceneCoverage {};
 
 TEST_F(UnusedEntriesTest, AreReportedAndNoneBelongsToAFinishedScene) {
@@ -130,13 +135,18 @@ TEST_F(UnusedEntriesTest, AreReportedAndNoneBelongsToAFinishedScene) {
     for (const auto& path : manifest_.sounds)
         if (!named.contains(path)) unused.push_back(path);
     std::cout << "[ unused   ] " << unused.size() << " of " << manifest_.pictures.size() + manifest_.sounds.size()
-              << " pack entries are named by no scene yet:\n";
+              << " pack entries are named by no scene:\n";
     for (const auto& path : unused) std::cout << "[ unused   ]   " << path << "\n";
 
+    // Folders end in a slash; the rest are the pictures at the top that the
+    // scenes share: the arrows, the advert overlay's picture and the photo's frame.
+    const std::vector<std::string> finished{"mainMenu/", "selection/", "scene1/",      "scene2/",     "scene3/",
+                                            "scene4/",   "scene5/",    "scene6/",      "Dress/",      "sounds/",
+                                            "AdLoad.png", "back_btn.png", "next_btn.png", "frame.png"};
     std::vector<std::string> mistaken;
     for (const auto& path : unused)
-        for (const char* finished : {"mainMenu/", "selection/", "scene1/"})
-            if (path.starts_with(finished)) mistaken.push_back(path);
+        for (const std::string& entry : finished)
+            if (entry.ends_with('/') ? path.starts_with(entry) : path == entry) mistaken.push_back(path);
     EXPECT_EQ(mistaken, std::vector<std::string>{}) << "pictures of a finished scene that it never shows";
     EXPECT_EQ(manifest_.duplicates, std::vector<std::string>{});
 }

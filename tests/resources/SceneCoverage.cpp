@@ -1,7 +1,11 @@
 #include "SceneCoverage.h"
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
+#include "bridge/NDKHelper.h"
+#include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/TextureCache.h"
@@ -10,6 +14,7 @@
 #include "scenes/GamePlaySceneT3.h"
 #include "scenes/MainMenu.h"
 #include "scenes/SceneOrder.h"
+#include "tools/Script.h"
 
 using namespace engine;
 
@@ -24,6 +29,25 @@ constexpr Vec2 kMapPrevArrow{555, 50};
 constexpr double kOpening = 11.25;
 // The start screen has arrived, the task pad has dropped in.
 constexpr double kStartScreenShown = 1.3;
+// While a script plays, children are looked at once a second of game time.
+constexpr int kFramesBetweenLooks = 60;
+
+// Children that stand just off their parent picture on purpose, each kept
+// to its own parent: the dryer's air blows out of its nozzle, past the
+// dryer's right edge (resources/SIZES.md).
+struct OffOnPurpose {
+    const char* parent;
+    const char* childPrefix;
+};
+constexpr OffOnPurpose kOffOnPurpose[] = {
+    {"scene3/dryer/3.png", "scene3/dryer/"},
+};
+
+bool offOnPurpose(const std::string& parent, const std::string& child) {
+    return std::ranges::any_of(kOffOnPurpose, [&](const OffOnPurpose& o) {
+        return parent == o.parent && child != parent && child.starts_with(o.childPrefix);
+    });
+}
 
 std::string describe(Vec2 at) {
     std::ostringstream out;
@@ -195,11 +219,54 @@ void SceneCoverage::playLevel1() {
     EXPECT_EQ(sceneName(), "GamePlayScene2");
 }
 
+void SceneCoverage::playScript(const std::string& name) {
+    const std::string file = std::string(CLINIC_SCRIPT_DIR) + "/" + name + ".txt";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto commands = runner::parseScript(text.str(), file, error);
+    ASSERT_TRUE(commands) << error;
+
+    show(&MainMenu::createScene);
+    // Level 6's photo is a capture of a frame really drawn, which the photo
+    // scene then shows: frames are drawn, small, and a capture reports back
+    // at the frame after the one it was taken in, as in the runner.
+    auto renderer = std::make_shared<sdl::SdlRenderer>(160, 240);
+    ASSERT_TRUE(renderer->ok());
+    Director::instance().setRenderBackend(renderer);
+    Director::instance().setWaitForCaptures(true);
+
+    runner::ScriptHooks hooks;
+    hooks.hostSend = [](const std::string& line) { HandleIncomingMessageText(line); };
+    // Screenshots and trees are the runner's business: nothing is written here.
+    hooks.shot = hooks.tree = [](const std::string&, std::string&) { return true; };
+    int frame = 0;
+    hooks.afterFrame = [&] {
+        if (++frame % kFramesBetweenLooks == 0) checkChildrenOnParents();
+        return true;
+    };
+    EXPECT_TRUE(runner::playScript(*commands, hooks, error)) << error;
+    Director::instance().finishPendingWrites();
+    // The same child off the same parent, seen at look after look, is one finding.
+    std::sort(offParent_.begin(), offParent_.end());
+    offParent_.erase(std::unique(offParent_.begin(), offParent_.end()), offParent_.end());
+}
+
+void SceneCoverage::playLevelScripts() {
+    for (const char* script : {"level2", "level3", "level4", "level5", "level6"}) {
+        SCOPED_TRACE(script);
+        playScript(script);
+    }
+}
+
 void SceneCoverage::playEverything() {
     playMainMenu();
     playLevelMap();
     for (int level = 1; level <= kLevelCount; ++level) playLevelFrame(level);
     playLevel1();
+    playLevelScripts();
 }
 
 // --- looking -----------------------------------------------------------------
@@ -212,6 +279,7 @@ void SceneCoverage::checkChildrenOnParents() {
         const std::string* childPicture = pictureOf(child);
         const auto* parentSprite = dynamic_cast<const Sprite*>(parent);
         if (!childPicture || !parentSprite || !child->isVisibleOnScreen()) return;
+        if (offOnPurpose(parentSprite->picture(), *childPicture)) return;
         const Size s = parent->getContentSize();
         const Vec2 at = child->getPosition();
         if (at.x >= 0 && at.y >= 0 && at.x <= s.width && at.y <= s.height) return;

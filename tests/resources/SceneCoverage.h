@@ -4,6 +4,7 @@
 // picture it starts from), every "missing" line of the engine's log, and
 // every child found standing off its parent picture.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     void playLevelFrame(int level);
     // Level 1 from the start screen to the shaking next arrow.
     void playLevel1();
+    // A committed replay script of the runner ("level2" for
+    // tools/scripts/level2.txt), played from the main menu through the
+    // runner's own script player, the host's answers as the script gives them.
+    void playScript(const std::string& name);
+    // Levels 2 to 6 played through by their scripts; Level 6's goes on to
+    // the photo scene, its camera and home.
+    void playLevelScripts();
     // Every scene there is, all of the above.
     void playEverything();
 
