@@ -297,7 +297,15 @@ std::vector<float> shutter(const json_t* r) {
     };
     clack(0.0, 0.8, 93, 520);
     clack(gap, 1.0, 89, 400);
-    return t.pcm();
+    // Rounded off at the top, as a small speaker would, so that the clacks
+    // are loud for their peak rather than one needle of a peak.
+    std::vector<float>& pcm = t.pcm();
+    float top = 0;
+    for (float v : pcm) top = std::max(top, std::abs(v));
+    const double drive = num(r, "drive", 1);
+    if (top > 0 && drive > 1)
+        for (float& v : pcm) v = float(std::tanh(drive * v / top));
+    return pcm;
 }
 
 std::vector<float> pop(const json_t* r) {
