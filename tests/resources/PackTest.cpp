@@ -120,7 +120,7 @@ TEST(PackTest, ButtonsAreBigEnoughForASmallFinger) {
 TEST(PackTest, TheTuneLastsLongEnoughAndWrapsRoundWithoutAClick) {
     auto tune = pack::decodeMp3(pack::packFile("sounds/bg.mp3"));
     ASSERT_TRUE(tune);
-    EXPECT_GE(tune->seconds(), 20.0);
+    EXPECT_GE(tune->seconds(), 60.0);
     ASSERT_FALSE(tune->head.empty());
     ASSERT_FALSE(tune->tail.empty());
     // Played in a loop, the last sample is followed by the first: a jump
