@@ -120,7 +120,10 @@ void MixerAudio::playEffect(EffectId id, const std::string& fullPath, bool loop,
 }
 
 void MixerAudio::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    // A sound cut dead mid-wave clicks, and every button press stops all
+    // effects before its own click: each one fades out over a few ms instead.
+    constexpr int kFadeMs = 10;
+    Mix_FadeOutChannel(-1, kFadeMs);
     channels_.clear();
 }
 
