@@ -124,6 +124,7 @@ void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
             while (q < quads && !upright_[q]) ++q;
             SDL_RenderGeometry(r, texture, vertices_.data() + first * 4, static_cast<int>((q - first) * 4),
                                indices_.data(), static_cast<int>((q - first) * 6));
+            ++drawCalls_;
             continue;
         }
         // Vertex 3 is the quad's top left on the surface, vertex 1 its bottom right.
@@ -140,6 +141,7 @@ void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
             SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(r, &dst);
         }
+        ++drawCalls_;
         ++q;
     }
     ++batches_;
@@ -149,6 +151,7 @@ void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
 
 void SdlRenderer::render(const DrawList& items, float designWidth, float designHeight) {
     batches_ = 0;
+    drawCalls_ = 0;
     if (!device_) return;
     SDL_Renderer* r = device_->renderer;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);

@@ -43,6 +43,9 @@ public:
     // and a blend mode. Upright quads go out as blits, each run of turned
     // ones as one SDL_RenderGeometry call.
     int lastBatchCount() const { return batches_; }
+    // How many drawing calls the last frame made into SDL (clearing aside):
+    // on the software renderer each is drawn at once, so this is what a frame pays for.
+    int lastDrawCalls() const { return drawCalls_; }
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* sdlRenderer() const;
 
@@ -58,6 +61,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int batches_ = 0;
+    int drawCalls_ = 0;
     std::vector<bool> upright_;  // per quad of the batch: neither turned nor mirrored
 };
 
