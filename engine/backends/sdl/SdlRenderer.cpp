@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
+
+#include <pixman.h>
 
 #include <SDL_image.h>
 #include <unistd.h>
@@ -26,35 +29,81 @@ struct SdlRenderer::Device {
 
 namespace {
 
-struct Uploaded {
-    std::weak_ptr<void> owner;
-    SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
-    ~Uploaded() {
-        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Every picture in ARGB8888, the target too: the format SDL's blitters are
+// made for (with RGBA, SDL 2.26 falls back to its slow generic blitter).
+SDL_Surface* argbSurfaceFor(const Texture& texture) {
+    SDL_Surface* source = nullptr;
+    if (!texture.pixels().empty())
+        source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()), texture.width(),
+                                                    texture.height(), 32, texture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    else if (!texture.fullPath().empty())
+        source = IMG_Load(texture.fullPath().c_str());
+    if (!source) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(source);
+    return argb;
+}
+
+// Every pixel passes the test.
+template <class Test>
+bool every(const SDL_Surface* s, Test test) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (!test(row[x])) return false;
+    }
+    return true;
+}
+
+// A picture on the surface: its corners in pixels (y down), in the order of
+// DrawItem's (bottom left, bottom right, top right, top left).
+struct OnScreen {
+    Vec2 c[4];
+    // Neither turned nor mirrored.
+    bool upright() const {
+        constexpr float e = 1e-3f;
+        return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
+               std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[0].y > c[3].y;
+    }
+    // Upright at the picture's own size: a plain copy, pixel for pixel.
+    bool exact(int w, int h) const {
+        constexpr float e = 1e-2f;
+        return upright() && std::abs(c[1].x - c[0].x - static_cast<float>(w)) < e &&
+               std::abs(c[0].y - c[3].y - static_cast<float>(h)) < e;
     }
 };
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-SDL_Surface* rgbaSurfaceFor(const Texture& texture) {
-    if (!texture.pixels().empty())
-        return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()),
-                                                  texture.width(), texture.height(), 32, texture.width() * 4,
-                                                  SDL_PIXELFORMAT_RGBA32);
-    if (texture.fullPath().empty()) return nullptr;
-    SDL_Surface* loaded = IMG_Load(texture.fullPath().c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return rgba;
-}
-
 }  // namespace
+
+// What a picture became on this renderer: an SDL texture for plain copies and,
+// made the first time it is drawn scaled or turned, a premultiplied image for
+// pixman's filtered transforms. A picture outliving its renderer never frees
+// into a dead one.
+struct SdlRenderer::Uploaded {
+    std::weak_ptr<void> owner;
+    SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
+    bool opaque = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> premultiplied;
+    pixman_image_t* image = nullptr;
+    // A white picture's coverage at a size: light of any colour is added through it.
+    bool white = false;
+    std::map<std::pair<int, int>, pixman_image_t*> coverage;
+    ~Uploaded() {
+        if (image) pixman_image_unref(image);
+        for (auto& [size, m] : coverage) pixman_image_unref(m);
+        if (owner.expired()) return;
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
 
 SdlRenderer::SdlRenderer(int width, int height) { setOutputSize(width, height); }
 
 SdlRenderer::~SdlRenderer() {
     device_.reset();
+    if (target_) pixman_image_unref(target_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -63,90 +112,186 @@ SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->rende
 void SdlRenderer::setOutputSize(int width, int height) {
     if (surface_ && width == width_ && height == height_) return;
     device_.reset();
+    if (target_) pixman_image_unref(target_);
+    target_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         engine::log(std::string("renderer: cannot make a surface: ") + SDL_GetError());
         return;
     }
+    // pixman's a8r8g8b8 is SDL's ARGB8888: one 32-bit word a pixel, alpha on top.
+    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, static_cast<std::uint32_t*>(surface_->pixels),
+                                       surface_->pitch);
     auto device = std::make_shared<Device>();
     device->renderer = SDL_CreateSoftwareRenderer(surface_);
-    if (!device->renderer) {
+    if (!device->renderer || !target_) {
         engine::log(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
         return;
     }
     device_ = std::move(device);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
+SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
     if (auto* up = static_cast<Uploaded*>(texture->backendData.get());
         up && up->owner.lock() == std::static_pointer_cast<void>(device_))
-        return up->texture;
+        return up;
     auto up = std::make_shared<Uploaded>();
     up->owner = std::static_pointer_cast<void>(device_);
-    if (SDL_Surface* pixels = rgbaSurfaceFor(*texture)) {
-        up->texture = SDL_CreateTextureFromSurface(device_->renderer, pixels);
+    if (SDL_Surface* pixels = argbSurfaceFor(*texture)) {
+        // Streaming, so that its pixels can be read back for the filtered copy.
+        up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        pixels->w, pixels->h);
+        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(up->texture);
+            up->texture = nullptr;
+        }
+        up->opaque = every(pixels, [](Uint32 p) { return (p >> 24) == 0xff; });
+        up->white = every(pixels, [](Uint32 p) { return (p & 0xffffff) == 0xffffff || (p >> 24) == 0; });
+        up->width = pixels->w;
+        up->height = pixels->h;
         SDL_FreeSurface(pixels);
     }
     if (!up->texture)
         logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
     texture->backendData = up;
-    return up->texture;
+    return up.get();
 }
 
-namespace {
-// An upright quad, neither turned nor mirrored: SDL's blitter draws it many
-// times faster than its triangle filler, and to the same pixels inside.
-bool upright(const Vec2 (&c)[4]) {
-    constexpr float e = 1e-3f;
-    return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
-           std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[3].y > c[0].y;
-}
-}  // namespace
-
-void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
-    if (vertices_.empty()) return;
-    SDL_Renderer* r = device_->renderer;
-    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture)
-        SDL_SetTextureBlendMode(texture, mode);
-    else
-        SDL_SetRenderDrawBlendMode(r, mode);
-    // Upright quads go out as blits; each run of turned ones as one triangle list.
-    std::size_t q = 0;
-    const std::size_t quads = vertices_.size() / 4;
-    while (q < quads) {
-        if (!upright_[q]) {
-            const std::size_t first = q;
-            while (q < quads && !upright_[q]) ++q;
-            SDL_RenderGeometry(r, texture, vertices_.data() + first * 4, static_cast<int>((q - first) * 4),
-                               indices_.data(), static_cast<int>((q - first) * 6));
-            ++drawCalls_;
-            continue;
+pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up) {
+    if (up.image) return up.image;
+    // Read back from the SDL texture's own surface, so a picture is decoded once.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(up.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    up.premultiplied.resize(static_cast<std::size_t>(up.width) * up.height);
+    for (int y = 0; y < up.height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < up.width; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = p >> 24;
+            auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
+            up.premultiplied[static_cast<std::size_t>(y) * up.width + x] =
+                (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
         }
-        // Vertex 3 is the quad's top left on the surface, vertex 1 its bottom right.
-        const SDL_Vertex& tl = vertices_[q * 4 + 3];
-        const SDL_Vertex& br = vertices_[q * 4 + 1];
-        const SDL_FRect dst{tl.position.x, tl.position.y, br.position.x - tl.position.x,
-                            br.position.y - tl.position.y};
-        const SDL_Color c = tl.color;
-        if (texture) {
-            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(texture, c.a);
-            SDL_RenderCopyF(r, texture, nullptr, &dst);
-        } else {
-            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(r, &dst);
-        }
-        ++drawCalls_;
-        ++q;
     }
-    ++batches_;
-    vertices_.clear();
-    upright_.clear();
+    SDL_UnlockTexture(up.texture);
+    up.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, up.width, up.height, up.premultiplied.data(), up.width * 4);
+    if (!up.image) {
+        logOnce("filter:" + texture->key(), "cannot draw picture turned or scaled: " + texture->key());
+        return nullptr;
+    }
+    // Bilinear, and nothing outside the picture: a turned edge fades over one pixel instead of stepping.
+    pixman_image_set_filter(up.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(up.image, PIXMAN_REPEAT_NONE);
+    return up.image;
+}
+
+pixman_image_t* SdlRenderer::coverage(const Texture* texture, Uploaded& up, int w, int h) {
+    if (auto it = up.coverage.find({w, h}); it != up.coverage.end()) return it->second;
+    pixman_image_t* source = filteredImage(texture, up);
+    if (!source) return nullptr;
+    if (up.coverage.size() >= kCoverageSizes) {
+        for (auto& [size, m] : up.coverage) pixman_image_unref(m);
+        up.coverage.clear();
+    }
+    // pixman keeps its own buffer for an image it makes (null bits).
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+    if (!out) return nullptr;
+    pixman_transform scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(up.width) / w),
+                                pixman_double_to_fixed(static_cast<double>(up.height) / h));
+    pixman_image_set_transform(source, &scale);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_set_transform(source, nullptr);
+    up.coverage[{w, h}] = out;
+    return out;
+}
+
+void SdlRenderer::flushSdl() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(device_->renderer);
+    sdlPending_ = false;
+}
+
+void SdlRenderer::copyExact(Uploaded& up, const OnScreenRect& r, SDL_Color c, BlendMode blend) {
+    SDL_Texture* t = up.texture;
+    const bool plain = up.opaque && blend == BlendMode::Alpha && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
+    // An opaque picture at full opacity covers what is under it: copied, not blended.
+    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE
+                                     : (blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    // Whole pixels: the picture lands on the grid, as sharp as it was drawn.
+    const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), up.width, up.height};
+    SDL_RenderCopy(device_->renderer, t, nullptr, &dst);
+    sdlPending_ = true;
+    ++drawCalls_;
+}
+
+bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&c)[4], SDL_Color colour,
+                               BlendMode blend) {
+    pixman_image_t* source = filteredImage(texture, up);
+    if (!source) return false;
+    // The picture's pixel (u, v), v down from its top, lands at
+    // top-left + u · across + v · down; pixman wants the other way round.
+    const double w = up.width, h = up.height;
+    const double ax = (c[2].x - c[3].x) / w, ay = (c[2].y - c[3].y) / w;  // across, a pixel of the picture
+    const double dx = (c[0].x - c[3].x) / h, dy = (c[0].y - c[3].y) / h;  // down
+    const double det = ax * dy - dx * ay;
+    if (std::abs(det) < 1e-12) return true;  // drawn edge-on: nothing to see
+    const double ox = c[3].x, oy = c[3].y;
+    pixman_f_transform inverse;
+    inverse.m[0][0] = dy / det;
+    inverse.m[0][1] = -dx / det;
+    inverse.m[0][2] = -(dy * ox - dx * oy) / det;
+    inverse.m[1][0] = -ay / det;
+    inverse.m[1][1] = ax / det;
+    inverse.m[1][2] = -(-ay * ox + ax * oy) / det;
+    inverse.m[2][0] = 0;
+    inverse.m[2][1] = 0;
+    inverse.m[2][2] = 1;
+    pixman_transform fixed;
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return true;
+    pixman_image_set_transform(source, &fixed);
+
+    float left = c[0].x, right = c[0].x, top = c[0].y, bottom = c[0].y;
+    for (const Vec2& p : c) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    // One pixel more each way, for the filter's soft edge.
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(right)) + 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(bottom)) + 1);
+    if (x1 <= x0 || y1 <= y0) return true;
+
+    // Opacity and colour as a mask: per channel for a tint (additive light
+    // takes its colour so), one alpha for the rest.
+    pixman_image_t* mask = nullptr;
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    if (tinted || colour.a != 255) {
+        auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+        const unsigned a = colour.a;
+        const pixman_color_t m = tinted ? pixman_color_t{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                                         wide((colour.b * a + 127) / 255), wide(a)}
+                                        : pixman_color_t{wide(a), wide(a), wide(a), wide(a)};
+        mask = pixman_image_create_solid_fill(&m);
+        if (tinted) pixman_image_set_component_alpha(mask, 1);
+    }
+    flushSdl();
+    pixman_image_composite32(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, source, mask, target_, x0,
+                             y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    if (mask) pixman_image_unref(mask);
+    pixman_image_set_transform(source, nullptr);
+    ++drawCalls_;
+    return true;
 }
 
 void SdlRenderer::render(const DrawList& items, float designWidth, float designHeight) {
@@ -157,55 +302,109 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    sdlPending_ = true;
 
     // Design space has y up from the bottom; the surface has y down from the top.
     const float sx = designWidth > 0 ? width_ / designWidth : 1;
     const float sy = designHeight > 0 ? height_ / designHeight : 1;
-    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 
-    SDL_Texture* batchTexture = nullptr;
-    BlendMode batchBlend = BlendMode::Alpha;
+    const void* runTexture = nullptr;
+    BlendMode runBlend = BlendMode::Alpha;
+    bool first = true;
     for (const DrawItem& item : items) {
-        SDL_Texture* tex = nullptr;
+        Uploaded* up = nullptr;
         if (item.texture) {
-            tex = textureFor(item.texture);
-            if (!tex) continue;
+            up = upload(item.texture);
+            if (!up->texture) continue;
         }
-        if (!vertices_.empty() && (tex != batchTexture || item.blend != batchBlend))
-            flushBatch(batchTexture, batchBlend);
-        batchTexture = tex;
-        batchBlend = item.blend;
-        upright_.push_back(upright(item.corners));
+        // Runs of one texture and one blend mode, for those who count them.
+        if (first || up != runTexture || item.blend != runBlend) ++batches_;
+        first = false;
+        runTexture = up;
+        runBlend = item.blend;
 
-        const SDL_Color color{channel(item.color.r), channel(item.color.g), channel(item.color.b),
-                              channel(item.color.a)};
-        const int base = static_cast<int>(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p = item.corners[i];
-            vertices_.push_back({{p.x * sx, (designHeight - p.y) * sy}, color, kUv[i]});
+        OnScreen on;
+        for (int i = 0; i < 4; ++i) on.c[i] = {item.corners[i].x * sx, (designHeight - item.corners[i].y) * sy};
+        const SDL_Color colour{channel(item.color.r), channel(item.color.g), channel(item.color.b),
+                               channel(item.color.a)};
+        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
+        const SDL_BlendMode mode = item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+
+        if (!up) {
+            // A solid quad: the fade's black over the whole screen.
+            SDL_SetRenderDrawBlendMode(r, mode);
+            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+            if (on.upright()) {
+                const SDL_FRect dst{on.c[3].x, on.c[3].y, on.c[1].x - on.c[3].x, on.c[1].y - on.c[3].y};
+                SDL_RenderFillRectF(r, &dst);
+            } else {
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, {0, 0}};
+                static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+                SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
+            }
+            sdlPending_ = true;
+            ++drawCalls_;
+            continue;
         }
-        // Two triangles a quad, counted from the first vertex handed to SDL:
-        // the same list serves every run, wherever in the batch it starts.
-        for (int k = static_cast<int>(indices_.size() / 6); k * 4 < base + 4; ++k)
-            for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(k * 4 + i);
+        if (on.exact(up->width, up->height)) {
+            copyExact(*up, {on.c[3].x, on.c[3].y}, colour, item.blend);
+            continue;
+        }
+        // A small additive quad of a white picture (a particle of a burst):
+        // its coverage made once at that size in whole pixels, and the light
+        // added through it, hundreds of them a frame.
+        if (item.blend == BlendMode::Additive && on.upright()) {
+            const int w = static_cast<int>(std::lround(on.c[1].x - on.c[0].x));
+            const int h = static_cast<int>(std::lround(on.c[0].y - on.c[3].y));
+            if (w <= 0 || h <= 0) continue;
+            const float cx = (on.c[0].x + on.c[1].x) / 2, cy = (on.c[0].y + on.c[3].y) / 2;
+            const int x = static_cast<int>(std::lround(cx - w / 2.0f)), y = static_cast<int>(std::lround(cy - h / 2.0f));
+            if (w <= kLargestCoverage && h <= kLargestCoverage && up->white) {
+                if (pixman_image_t* cover = coverage(item.texture, *up, w, h)) {
+                    auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+                    const unsigned a = colour.a;
+                    const pixman_color_t light{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                               wide((colour.b * a + 127) / 255), wide(a)};
+                    pixman_image_t* solid = pixman_image_create_solid_fill(&light);
+                    flushSdl();
+                    pixman_image_composite32(PIXMAN_OP_ADD, solid, cover, target_, 0, 0, 0, 0, x, y, w, h);
+                    pixman_image_unref(solid);
+                    ++drawCalls_;
+                    continue;
+                }
+            }
+        }
+        // Scaled or turned: filtered. A tinted picture blended by alpha is the
+        // one case a mask cannot express; SDL's triangles draw it.
+        const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+        if (!(tinted && item.blend == BlendMode::Alpha) && drawFiltered(item.texture, *up, on.c, colour, item.blend))
+            continue;
+        static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, kUv[i]};
+        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureBlendMode(up->texture, mode);
+        SDL_RenderGeometry(r, up->texture, v, 4, kIndices, 6);
+        sdlPending_ = true;
+        ++drawCalls_;
     }
-    flushBatch(batchTexture, batchBlend);
-    SDL_RenderFlush(r);
+    flushSdl();
     if (presenter_) presenter_(surface_);
 }
 
 bool SdlRenderer::readPixels(Image& out) {
     if (!device_) return false;
+    flushSdl();
     SDL_RenderFlush(device_->renderer);
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * width_ * 4, src + y * surface_->pitch,
-                    static_cast<std::size_t>(width_) * 4);
+    const int converted = SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+                                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width_ * 4);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (converted != 0) return false;
     // A screen is opaque: the target's alpha is only what blending left there
     // (a soft edge drawn over the background reads 253), and a capture that
     // kept it would come out darker wherever it is drawn again.

@@ -4,15 +4,18 @@
 // headless run both draw through this class, so a screenshot taken headless
 // is the very picture the window shows at the same size.
 //
-// Limits: pitch-free quads only (what the core emits); textures are sampled
-// nearest-neighbour, as SDL's software triangles are.
-// Needs: SDL2 (no video subsystem) and SDL2_image for PNG files.
+// Pictures at their own size, upright, are copied pixel for pixel by SDL's
+// blitters; scaled or turned ones are drawn filtered (bilinear, soft edges)
+// by pixman, straight into the same surface. Target and pictures are
+// ARGB8888, the format both are fastest with.
+// Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
+#include <pixman.h>
 
 #include "engine/core/Render.h"
 
@@ -39,30 +42,41 @@ public:
     bool readPixels(Image& out) override;
     bool writePng(const Image& image, const std::string& path) override;
 
-    // How many batches the last frame took: runs of quads sharing a texture
-    // and a blend mode. Upright quads go out as blits, each run of turned
-    // ones as one SDL_RenderGeometry call.
+    // How many runs of quads sharing a texture and a blend mode the last frame had.
     int lastBatchCount() const { return batches_; }
-    // How many drawing calls the last frame made into SDL (clearing aside):
-    // on the software renderer each is drawn at once, so this is what a frame pays for.
+    // How many drawing calls the last frame made (clearing aside): on the
+    // software renderer each is drawn at once, so this is what a frame pays for.
     int lastDrawCalls() const { return drawCalls_; }
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* sdlRenderer() const;
 
 private:
     struct Device;
-    SDL_Texture* textureFor(const Texture* texture);
-    void flushBatch(SDL_Texture* texture, BlendMode blend);
+    struct Uploaded;
+    struct OnScreenRect {
+        float x, y;  // top left, in pixels
+    };
+    Uploaded* upload(const Texture* texture);
+    pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
+    void copyExact(Uploaded& up, const OnScreenRect& at, SDL_Color colour, BlendMode blend);
+    // False when the picture cannot be drawn filtered.
+    bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
+                      BlendMode blend);
+    // A white picture's coverage at w × h pixels, filtered (an a8 image).
+    pixman_image_t* coverage(const Texture* texture, Uploaded& up, int w, int h);
+    static constexpr int kLargestCoverage = 96;
+    static constexpr std::size_t kCoverageSizes = 256;  // sizes a picture keeps, before they are made afresh
+    // SDL queues its drawing; pixman draws at once, so SDL's goes first.
+    void flushSdl();
 
     int width_ = 0, height_ = 0;
     SDL_Surface* surface_ = nullptr;
+    pixman_image_t* target_ = nullptr;  // the same pixels, for pixman
     std::shared_ptr<Device> device_;
     std::function<void(SDL_Surface*)> presenter_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
     int batches_ = 0;
     int drawCalls_ = 0;
-    std::vector<bool> upright_;  // per quad of the batch: neither turned nor mirrored
+    bool sdlPending_ = false;
 };
 
 }  // namespace engine::sdl
