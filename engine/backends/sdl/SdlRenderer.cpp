@@ -258,13 +258,8 @@ bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 
     if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return true;
     pixman_image_set_transform(source, &fixed);
 
-    float left = c[0].x, right = c[0].x, top = c[0].y, bottom = c[0].y;
-    for (const Vec2& p : c) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    const Rect box = boundsOf(c);  // y down here: minY is the top
+    const float left = box.minX(), right = box.maxX(), top = box.minY(), bottom = box.maxY();
     // One pixel more each way, for the filter's soft edge.
     const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
