@@ -39,6 +39,8 @@ void Director::reset() {
     touches_.clear();
     view_ = nullptr;
     renderer_ = nullptr;
+    drawEveryFrame_ = true;
+    framesDrawn_ = 0;
     contentScale_ = 1;
     interval_ = 1.0 / 60;
     animating_ = true;
@@ -173,7 +175,8 @@ DrawList Director::buildFrame() const {
 }
 
 void Director::render() {
-    if (renderer_) {
+    if (renderer_ && (drawEveryFrame_ || capture_.waiting())) {
+        ++framesDrawn_;
         const Size win = getWinSize();
         renderer_->render(buildFrame(), win.width, win.height);
     }
