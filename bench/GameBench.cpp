@@ -27,6 +27,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -174,6 +177,7 @@ Replay play(const std::string& script, int width, int height, bool snapshot) {
         runner::ScriptHooks hooks;
         hooks.hostSend = [](const std::string& message) { HandleIncomingMessageText(message); };
         auto start = Clock::now();
+        auto frameStart = start;
         hooks.afterFrame = [&] {
             Frame f;
             f.ms = ms(Clock::now() - start);
@@ -194,7 +198,12 @@ Replay play(const std::string& script, int width, int height, bool snapshot) {
                         out.keep.emplace_back(const_cast<Texture*>(item.texture));
             }
             out.frames.push_back(std::move(f));
-            start = Clock::now();
+            // During a fade each frame keeps its 1/60 s slot, as in the window:
+            // the pictures of the coming scene are decoded meanwhile, and an
+            // unpaced replay would give them no time to be.
+            if (director.isInTransition())
+                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+            start = frameStart = Clock::now();
             return true;
         };
         runner::playScript(*commands, hooks, error);
@@ -432,16 +441,8 @@ void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode 
 
 // --- the runner as a whole process -----------------------------------------
 
-// Runs the runner headless on a script; wall time, and the child's peak memory.
-bool runRunner(const std::string& script, const std::vector<std::string>& extra, double& seconds, double& rssMiB) {
-    Scratch scratch;
-    std::vector<std::string> args = {CLINIC_BENCH_RUNNER, "--headless", "--host", "manual",
-                                     "--resources", CLINIC_BENCH_RESOURCES,
-                                     "--writable", (scratch.path() / "w").string(),
-                                     "--gallery", (scratch.path() / "gallery").string(),
-                                     "--script", scriptPath(script),
-                                     "--events", (scratch.path() / "events.jsonl").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
+// Starts a program and waits for it: its exit status and its resources.
+bool spawnAndWait(std::vector<std::string> args, int& status, rusage& usage) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -449,32 +450,79 @@ bool runRunner(const std::string& script, const std::vector<std::string>& extra,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return false;
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return spawned == 0 && wait4(pid, &status, 0, &usage) == pid;
 }
 
+std::vector<std::string> runnerArgs(const Scratch& scratch, const std::string& script, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {CLINIC_BENCH_RUNNER, "--headless", "--host", "manual",
+                                     "--resources", CLINIC_BENCH_RESOURCES,
+                                     "--writable", (scratch.path() / "w").string(),
+                                     "--gallery", (scratch.path() / "gallery").string(),
+                                     "--script", scriptPath(script),
+                                     "--events", (scratch.path() / "events.jsonl").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The runner as a child would be tested with: wall time of the whole process.
 void BM_Headless(benchmark::State& state, const std::string& script, const std::vector<std::string>& extra) {
     const double gameSeconds = static_cast<double>(discovered()[script].frameCount) / 60.0;
-    double seconds = 0, rss = 0;
+    double seconds = 0;
     for (auto _ : state) {
-        if (!runRunner(script, extra, seconds, rss)) {
+        Scratch scratch;
+        int status = 0;
+        rusage usage{};
+        const auto start = Clock::now();
+        if (!spawnAndWait(runnerArgs(scratch, script, extra), status, usage) || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("the runner did not finish the script");
             return;
         }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
     }
     state.counters["game_s"] = gameSeconds;
     state.counters["x_realtime"] = seconds > 0 ? gameSeconds / seconds : 0;
-    state.counters["peak_rss_MiB"] = rss;
+}
+
+// A child's peak memory counts the memory of the process it was started
+// from, so the runner is started from a small one: this program again,
+// freshly loaded, which starts it and writes down its peak (in KiB).
+constexpr const char* kMeasureFlag = "--measure-child-into";
+int measureChild(int argc, char** argv) {
+    if (argc < 4) return 2;
+    int status = 0;
+    rusage usage{};
+    if (!spawnAndWait(std::vector<std::string>(argv + 3, argv + argc), status, usage)) return 2;
+    if (std::FILE* f = std::fopen(argv[2], "w")) {
+        std::fprintf(f, "%ld\n", usage.ru_maxrss);
+        std::fclose(f);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+void BM_Memory(benchmark::State& state, const std::string& script) {
+    double peak = 0;
+    for (auto _ : state) {
+        Scratch scratch;
+        const std::string note = (scratch.path() / "peak.txt").string();
+        std::vector<std::string> args = {"/proc/self/exe", kMeasureFlag, note};
+        for (auto& a : runnerArgs(scratch, script, {})) args.push_back(a);
+        int status = 0;
+        rusage usage{};
+        const auto start = Clock::now();
+        if (!spawnAndWait(args, status, usage) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the runner did not finish the script");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto text = FileUtils::readFile(note);
+        peak = text ? std::atof(text->c_str()) / 1024.0 : 0;
+    }
+    state.counters["peak_rss_MiB"] = peak;
 }
 
 void registerAll() {
@@ -532,8 +580,8 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond);
     }
 
-    // The runner as a child would be tested with: Level 1's replay as it
-    // stands and drawing every frame; the others once each, for their memory.
+    // The runner as a whole process: Level 1's replay as it stands and
+    // drawing every frame; every replay once for its peak memory.
     benchmark::RegisterBenchmark("Headless/level1/runner", BM_Headless, std::string("level1"), std::vector<std::string>{})
         ->Iterations(1)
         ->UseManualTime()
@@ -544,17 +592,17 @@ void registerAll() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const std::string& script : kScripts)
-        if (script != "level1")
-            benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Headless, script, std::vector<std::string>{})
-                ->Iterations(1)
-                ->Repetitions(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Memory, script)
+            ->Iterations(1)
+            ->Repetitions(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == kMeasureFlag) return measureChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerAll();

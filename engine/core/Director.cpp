@@ -178,6 +178,15 @@ void Director::render() {
     if (renderer_ && (drawEveryFrame_ || capture_.waiting())) {
         ++framesDrawn_;
         const Size win = getWinSize();
+        // The new scene of a fade shows half way through: the pictures it
+        // shows meanwhile (its first animation frames too) are decoded ahead,
+        // so that frame is not held up by them. The main menu has just
+        // emptied the texture cache, and every one of its pictures is new.
+        if (auto* transition = asTransition(running_.get()); transition && transition->inScene()) {
+            DrawList coming;
+            transition->inScene()->visit(coming, AffineTransform::identity());
+            renderer_->prepare(coming);
+        }
         renderer_->render(buildFrame(), win.width, win.height);
     }
     capture_.takeDrawnFrame(renderer_);

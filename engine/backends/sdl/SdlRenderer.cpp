@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <atomic>
 #include <cstdio>
@@ -46,16 +47,38 @@ SDL_Surface* argbSurfaceFor(const Texture& texture) {
     return argb;
 }
 
-// Every pixel passes the test.
-template <class Test>
-bool every(const SDL_Surface* s, Test test) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if (!test(row[x])) return false;
+}  // namespace
+
+// A picture read and got ready for drawing, on any thread: its ARGB8888
+// pixels, a premultiplied copy for the filtered draws, what it is made of.
+struct SdlRenderer::Decoded {
+    SDL_Surface* argb = nullptr;  // null: the picture could not be read
+    std::vector<std::uint32_t> premultiplied;
+    bool opaque = true, white = true;
+    explicit Decoded(const Texture& texture) : argb(argbSurfaceFor(texture)) {
+        if (!argb) return;
+        premultiplied.resize(static_cast<std::size_t>(argb->w) * argb->h);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                const Uint32 p = row[x];
+                const Uint32 a = p >> 24;
+                opaque = opaque && a == 0xff;
+                white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
+                auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
+                premultiplied[static_cast<std::size_t>(y) * argb->w + x] =
+                    (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+            }
+        }
     }
-    return true;
-}
+    ~Decoded() {
+        if (argb) SDL_FreeSurface(argb);
+    }
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+};
+
+namespace {
 
 // A picture on the surface: its corners in pixels (y down), in the order of
 // DrawItem's (bottom left, bottom right, top right, top left).
@@ -75,11 +98,21 @@ struct OnScreen {
     }
 };
 
+// SDL keeps an error buffer per thread and frees it only for threads it made
+// itself; the engine writes captures on threads of its own, so each of those
+// hands its buffer back when its write is done.
+const std::thread::id kFirstThread = std::this_thread::get_id();
+struct ThreadBuffersReturned {
+    ~ThreadBuffersReturned() {
+        if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
+    }
+};
+
 }  // namespace
 
-// What a picture became on this renderer: an SDL texture for plain copies and,
-// made the first time it is drawn scaled or turned, a premultiplied image for
-// pixman's filtered transforms. A picture outliving its renderer never frees
+// What a picture became on this renderer: an SDL texture for plain copies and
+// a premultiplied copy, made a pixman image the first time it is drawn scaled
+// or turned, for pixman's filtered transforms. A picture outliving its renderer never frees
 // into a dead one.
 struct SdlRenderer::Uploaded {
     std::weak_ptr<void> owner;
@@ -99,9 +132,15 @@ struct SdlRenderer::Uploaded {
     }
 };
 
-SdlRenderer::SdlRenderer(int width, int height) { setOutputSize(width, height); }
+SdlRenderer::SdlRenderer(int width, int height) {
+    // SDL_image sets its PNG reader up on first use; done here, once, before
+    // any decoding thread could race to do it.
+    IMG_Init(IMG_INIT_PNG);
+    setOutputSize(width, height);
+}
 
 SdlRenderer::~SdlRenderer() {
+    stopDecoding();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -111,6 +150,7 @@ SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->rende
 
 void SdlRenderer::setOutputSize(int width, int height) {
     if (surface_ && width == width_ && height == height_) return;
+    stopDecoding();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     target_ = nullptr;
@@ -141,19 +181,25 @@ SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
         return up;
     auto up = std::make_shared<Uploaded>();
     up->owner = std::static_pointer_cast<void>(device_);
-    if (SDL_Surface* pixels = argbSurfaceFor(*texture)) {
-        // Streaming, so that its pixels can be read back for the filtered copy.
-        up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        pixels->w, pixels->h);
+    std::shared_ptr<Decoded> decoded;
+    if (auto ahead = decoding_.find(texture); ahead != decoding_.end()) {
+        decoded = ahead->second.pixels.get();
+        decoding_.erase(ahead);
+    } else {
+        decoded = std::make_shared<Decoded>(*texture);
+    }
+    if (SDL_Surface* pixels = decoded->argb) {
+        up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w,
+                                        pixels->h);
         if (up->texture && SDL_UpdateTexture(up->texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
             SDL_DestroyTexture(up->texture);
             up->texture = nullptr;
         }
-        up->opaque = every(pixels, [](Uint32 p) { return (p >> 24) == 0xff; });
-        up->white = every(pixels, [](Uint32 p) { return (p & 0xffffff) == 0xffffff || (p >> 24) == 0; });
+        up->opaque = decoded->opaque;
+        up->white = decoded->white;
         up->width = pixels->w;
         up->height = pixels->h;
-        SDL_FreeSurface(pixels);
+        up->premultiplied = std::move(decoded->premultiplied);
     }
     if (!up->texture)
         logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
@@ -163,22 +209,7 @@ SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
 
 pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up) {
     if (up.image) return up.image;
-    // Read back from the SDL texture's own surface, so a picture is decoded once.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(up.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-    up.premultiplied.resize(static_cast<std::size_t>(up.width) * up.height);
-    for (int y = 0; y < up.height; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < up.width; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 a = p >> 24;
-            auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
-            up.premultiplied[static_cast<std::size_t>(y) * up.width + x] =
-                (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-        }
-    }
-    SDL_UnlockTexture(up.texture);
+    if (up.premultiplied.empty()) return nullptr;
     up.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, up.width, up.height, up.premultiplied.data(), up.width * 4);
     if (!up.image) {
         logOnce("filter:" + texture->key(), "cannot draw picture turned or scaled: " + texture->key());
@@ -209,6 +240,49 @@ pixman_image_t* SdlRenderer::coverage(const Texture* texture, Uploaded& up, int 
     pixman_image_set_transform(source, nullptr);
     up.coverage[{w, h}] = out;
     return out;
+}
+
+void SdlRenderer::prepare(const DrawList& items) {
+    if (!device_) return;
+    std::vector<std::pair<const Texture*, std::promise<std::shared_ptr<Decoded>>>> work;
+    for (const DrawItem& item : items) {
+        const Texture* t = item.texture;
+        if (!t || decoding_.count(t)) continue;
+        if (auto* up = static_cast<Uploaded*>(t->backendData.get());
+            up && up->owner.lock() == std::static_pointer_cast<void>(device_))
+            continue;
+        std::promise<std::shared_ptr<Decoded>> promise;
+        decoding_[t] = {RefPtr<Texture>(const_cast<Texture*>(t)), promise.get_future().share()};
+        work.emplace_back(t, std::move(promise));
+    }
+    if (work.empty()) return;
+    // The textures stay alive in decoding_ until their promise is kept and
+    // taken; the thread reads only their paths and pixels, which never change.
+    decoders_.emplace_back([work = std::move(work)]() mutable {
+        const ThreadBuffersReturned returned;
+        for (auto& [texture, promise] : work) promise.set_value(std::make_shared<Decoded>(*texture));
+    });
+}
+
+void SdlRenderer::stopDecoding() {
+    for (auto& d : decoders_) d.join();
+    decoders_.clear();
+    decoding_.clear();
+}
+
+void SdlRenderer::dropUnshownDecodes() {
+    for (auto it = decoding_.begin(); it != decoding_.end();) {
+        const bool ready = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (ready && it->second.texture->referenceCount() == 1) {
+            it = decoding_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (decoding_.empty()) {
+        for (auto& d : decoders_) d.join();
+        decoders_.clear();
+    }
 }
 
 void SdlRenderer::flushSdl() {
@@ -293,6 +367,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     batches_ = 0;
     drawCalls_ = 0;
     if (!device_) return;
+    if (!decoding_.empty()) dropUnshownDecodes();
     SDL_Renderer* r = device_->renderer;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -326,7 +401,26 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
         const SDL_BlendMode mode = item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 
         if (!up) {
-            // A solid quad: the fade's black over the whole screen.
+            // A solid quad: the fade's black over the whole screen. pixman
+            // lays a see-through colour over it several times faster than SDL.
+            if (on.upright() && item.blend == BlendMode::Alpha) {
+                const int x0 = std::max(0, static_cast<int>(std::lround(on.c[3].x)));
+                const int y0 = std::max(0, static_cast<int>(std::lround(on.c[3].y)));
+                const int x1 = std::min(width_, static_cast<int>(std::lround(on.c[1].x)));
+                const int y1 = std::min(height_, static_cast<int>(std::lround(on.c[1].y)));
+                if (x1 > x0 && y1 > y0) {
+                    auto wide = [a = colour.a](unsigned v) { return static_cast<std::uint16_t>((v * a + 127) / 255 * 257); };
+                    const pixman_color_t premultiplied{wide(colour.r), wide(colour.g), wide(colour.b),
+                                                       static_cast<std::uint16_t>(colour.a * 257)};
+                    pixman_image_t* solid = pixman_image_create_solid_fill(&premultiplied);
+                    flushSdl();
+                    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, target_, 0, 0, 0, 0, x0, y0, x1 - x0,
+                                             y1 - y0);
+                    pixman_image_unref(solid);
+                    ++drawCalls_;
+                }
+                continue;
+            }
             SDL_SetRenderDrawBlendMode(r, mode);
             SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
             if (on.upright()) {
@@ -407,17 +501,6 @@ bool SdlRenderer::readPixels(Image& out) {
     return true;
 }
 
-namespace {
-// SDL keeps an error buffer per thread and frees it only for threads it made
-// itself; the engine writes captures on threads of its own, so each of those
-// hands its buffer back when its write is done.
-const std::thread::id kFirstThread = std::this_thread::get_id();
-struct ThreadBuffersReturned {
-    ~ThreadBuffersReturned() {
-        if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
-    }
-};
-}  // namespace
 
 bool SdlRenderer::writePng(const Image& image, const std::string& path) {
     const ThreadBuffersReturned returned;

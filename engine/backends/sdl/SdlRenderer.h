@@ -10,7 +10,10 @@
 // ARGB8888, the format both are fastest with.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include <pixman.h>
 
 #include "engine/core/Render.h"
+#include "engine/core/Texture.h"
 
 namespace engine::sdl {
 
@@ -39,6 +43,9 @@ public:
     void setPresenter(std::function<void(SDL_Surface*)> presenter) { presenter_ = std::move(presenter); }
 
     void render(const DrawList& items, float designWidth, float designHeight) override;
+    // Decodes the pictures not drawn yet on a thread of its own; the frame
+    // that first draws one takes it from there (waiting if it must).
+    void prepare(const DrawList& items) override;
     bool readPixels(Image& out) override;
     bool writePng(const Image& image, const std::string& path) override;
 
@@ -53,6 +60,7 @@ public:
 private:
     struct Device;
     struct Uploaded;
+    struct Decoded;
     struct OnScreenRect {
         float x, y;  // top left, in pixels
     };
@@ -68,6 +76,18 @@ private:
     static constexpr std::size_t kCoverageSizes = 256;  // sizes a picture keeps, before they are made afresh
     // SDL queues its drawing; pixman draws at once, so SDL's goes first.
     void flushSdl();
+
+    // Pictures being decoded ahead, and the threads decoding them.
+    struct Decoding {
+        RefPtr<Texture> texture;  // kept until it is drawn or no longer shown
+        std::shared_future<std::shared_ptr<Decoded>> pixels;
+    };
+    std::map<const Texture*, Decoding> decoding_;
+    std::vector<std::thread> decoders_;
+    // Waits for every decoder and lets go of what they made.
+    void stopDecoding();
+    // Lets go of decoded pictures that nothing shows any more.
+    void dropUnshownDecodes();
 
     int width_ = 0, height_ = 0;
     SDL_Surface* surface_ = nullptr;
