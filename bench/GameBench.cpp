@@ -439,6 +439,77 @@ void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode 
     SDL_FreeSurface(surface);
 }
 
+// --- turned pictures, four ways ---------------------------------------------
+
+// Twenty 200 × 200 pictures turned by 1° to 171°, over an opaque background,
+// drawn the ways SDL offers and ours: which is quickest, and which is smooth.
+enum class TurnWay { Triangles, CopyExNearest, CopyExLinear, Ours };
+
+void BM_Turned(benchmark::State& state, TurnWay way) {
+    static std::vector<RefPtr<Texture>> keep;
+    if (keep.empty()) keep.emplace_back(disc("bench:turned", 200, 200, 120, 60));
+    const Texture* picture = keep.front().get();
+    DrawList list;
+    for (int i = 0; i < 20; ++i) {
+        const float angle = static_cast<float>(1 + 9 * i) * 3.14159265f / 180.0f;
+        const Vec2 centre{80.0f + static_cast<float>(i % 4) * 160.0f, 120.0f + static_cast<float>(i / 4) * 180.0f};
+        const float c = std::cos(angle) * 100, s = std::sin(angle) * 100;
+        DrawItem item;
+        item.texture = picture;
+        // Clockwise on screen, as the engine turns: design space has y up.
+        const Vec2 across{c, -s}, up{s, c};
+        item.corners[0] = centre - across - up;
+        item.corners[1] = centre + across - up;
+        item.corners[2] = centre + across + up;
+        item.corners[3] = centre - across + up;
+        item.color = {1, 1, 1, 1};
+        list.push_back(item);
+    }
+    if (way == TurnWay::Ours) {
+        sdl::SdlRenderer renderer(kWidth, kHeight);
+        renderer.render(list, kWidth, kHeight);
+        for (auto _ : state) {
+            renderer.render(list, kWidth, kHeight);
+            benchmark::DoNotOptimize(renderer.surface()->pixels);
+        }
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->pixels().data()), 200, 200,
+                                                           32, 800, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, argb);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(rgba);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, way == TurnWay::CopyExLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (const DrawItem& item : list) {
+            Vec2 c[4];
+            for (int k = 0; k < 4; ++k) c[k] = {item.corners[k].x, kHeight - item.corners[k].y};
+            if (way == TurnWay::Triangles) {
+                static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+                SDL_Vertex v[4];
+                for (int k = 0; k < 4; ++k) v[k] = {{c[k].x, c[k].y}, {255, 255, 255, 255}, kUv[k]};
+                SDL_RenderGeometry(r, t, v, 4, kIndices, 6);
+            } else {
+                const SDL_FRect dst{(c[0].x + c[2].x) / 2 - 100, (c[0].y + c[2].y) / 2 - 100, 200, 200};
+                const double degrees = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 180.0 / 3.14159265358979;
+                SDL_RenderCopyExF(r, t, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+            }
+        }
+        SDL_RenderFlush(r);
+        benchmark::DoNotOptimize(surface->pixels);
+    }
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 // --- the runner as a whole process -----------------------------------------
 
 // Starts a program and waits for it: its exit status and its resources.
@@ -579,6 +650,11 @@ void registerAll() {
                                      SDL_ScaleModeLinear)
             ->Unit(benchmark::kMillisecond);
     }
+
+    benchmark::RegisterBenchmark("Turned/sdl_triangles_nearest", BM_Turned, TurnWay::Triangles)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turned/sdl_copy_ex_nearest", BM_Turned, TurnWay::CopyExNearest)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turned/sdl_copy_ex_linear", BM_Turned, TurnWay::CopyExLinear)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turned/ours_pixman_bilinear", BM_Turned, TurnWay::Ours)->Unit(benchmark::kMillisecond);
 
     // The runner as a whole process: Level 1's replay as it stands and
     // drawing every frame; every replay once for its peak memory.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include <pixman.h>
 
@@ -112,8 +113,8 @@ struct ThreadBuffersReturned {
 
 // What a picture became on this renderer: an SDL texture for plain copies and
 // a premultiplied copy, made a pixman image the first time it is drawn scaled
-// or turned, for pixman's filtered transforms. A picture outliving its renderer never frees
-// into a dead one.
+// or turned, for pixman's filtered transforms. A picture outliving its
+// renderer never frees into a dead one.
 struct SdlRenderer::Uploaded {
     std::weak_ptr<void> owner;
     SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
@@ -121,12 +122,20 @@ struct SdlRenderer::Uploaded {
     int width = 0, height = 0;
     std::vector<std::uint32_t> premultiplied;
     pixman_image_t* image = nullptr;
-    // A white picture's coverage at a size: light of any colour is added through it.
+    // Made filtered at the sizes in whole pixels it is drawn upright at: its
+    // premultiplied copy, or for a white picture its coverage alone (light
+    // of any colour is added through it). Kept to a budget of pixels.
     bool white = false;
-    std::map<std::pair<int, int>, pixman_image_t*> coverage;
+    std::map<std::tuple<int, int, bool>, pixman_image_t*> sized;
+    std::size_t sizedPixels = 0;
+    void forgetSizes() {
+        for (auto& [size, m] : sized) pixman_image_unref(m);
+        sized.clear();
+        sizedPixels = 0;
+    }
     ~Uploaded() {
         if (image) pixman_image_unref(image);
-        for (auto& [size, m] : coverage) pixman_image_unref(m);
+        forgetSizes();
         if (owner.expired()) return;
         if (texture) SDL_DestroyTexture(texture);
     }
@@ -221,16 +230,17 @@ pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up)
     return up.image;
 }
 
-pixman_image_t* SdlRenderer::coverage(const Texture* texture, Uploaded& up, int w, int h) {
-    if (auto it = up.coverage.find({w, h}); it != up.coverage.end()) return it->second;
+pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly) {
+    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) return it->second;
     pixman_image_t* source = filteredImage(texture, up);
     if (!source) return nullptr;
-    if (up.coverage.size() >= kCoverageSizes) {
-        for (auto& [size, m] : up.coverage) pixman_image_unref(m);
-        up.coverage.clear();
-    }
+    // Enough for a picture that breathes or pulses through a few sizes, and
+    // for a burst's particles; past it, the sizes are made afresh.
+    const std::size_t area = static_cast<std::size_t>(w) * h;
+    const std::size_t budget = 8 * static_cast<std::size_t>(up.width) * up.height + (1u << 20);
+    if (up.sizedPixels + area > budget) up.forgetSizes();
     // pixman keeps its own buffer for an image it makes (null bits).
-    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+    pixman_image_t* out = pixman_image_create_bits(coverageOnly ? PIXMAN_a8 : PIXMAN_a8r8g8b8, w, h, nullptr, 0);
     if (!out) return nullptr;
     pixman_transform scale;
     pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(up.width) / w),
@@ -238,7 +248,8 @@ pixman_image_t* SdlRenderer::coverage(const Texture* texture, Uploaded& up, int 
     pixman_image_set_transform(source, &scale);
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, w, h);
     pixman_image_set_transform(source, nullptr);
-    up.coverage[{w, h}] = out;
+    up.sized[{w, h, coverageOnly}] = out;
+    up.sizedPixels += area;
     return out;
 }
 
@@ -306,6 +317,23 @@ void SdlRenderer::copyExact(Uploaded& up, const OnScreenRect& r, SDL_Color c, Bl
     ++drawCalls_;
 }
 
+namespace {
+// Opacity and colour as a mask: per channel for a tint (additive light takes
+// its colour so), one alpha for the rest; none at all for neither.
+pixman_image_t* maskFor(SDL_Color colour) {
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    if (!tinted && colour.a == 255) return nullptr;
+    auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+    const unsigned a = colour.a;
+    const pixman_color_t m = tinted ? pixman_color_t{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                                     wide((colour.b * a + 127) / 255), wide(a)}
+                                    : pixman_color_t{wide(a), wide(a), wide(a), wide(a)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+    if (tinted) pixman_image_set_component_alpha(mask, 1);
+    return mask;
+}
+}  // namespace
+
 bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&c)[4], SDL_Color colour,
                                BlendMode blend) {
     pixman_image_t* source = filteredImage(texture, up);
@@ -341,19 +369,7 @@ bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 
     const int y1 = std::min(height_, static_cast<int>(std::ceil(bottom)) + 1);
     if (x1 <= x0 || y1 <= y0) return true;
 
-    // Opacity and colour as a mask: per channel for a tint (additive light
-    // takes its colour so), one alpha for the rest.
-    pixman_image_t* mask = nullptr;
-    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    if (tinted || colour.a != 255) {
-        auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
-        const unsigned a = colour.a;
-        const pixman_color_t m = tinted ? pixman_color_t{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
-                                                         wide((colour.b * a + 127) / 255), wide(a)}
-                                        : pixman_color_t{wide(a), wide(a), wide(a), wide(a)};
-        mask = pixman_image_create_solid_fill(&m);
-        if (tinted) pixman_image_set_component_alpha(mask, 1);
-    }
+    pixman_image_t* mask = maskFor(colour);
     flushSdl();
     pixman_image_composite32(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, source, mask, target_, x0,
                              y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
@@ -440,33 +456,40 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
             copyExact(*up, {on.c[3].x, on.c[3].y}, colour, item.blend);
             continue;
         }
-        // A small additive quad of a white picture (a particle of a burst):
-        // its coverage made once at that size in whole pixels, and the light
-        // added through it, hundreds of them a frame.
-        if (item.blend == BlendMode::Additive && on.upright()) {
+        // Upright but scaled: a copy made filtered at that size in whole
+        // pixels, then laid unscaled; a picture that breathes or pulses goes
+        // through a few sizes, a burst's particles through a few dozen.
+        const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+        if (on.upright() && !(tinted && item.blend == BlendMode::Alpha)) {
             const int w = static_cast<int>(std::lround(on.c[1].x - on.c[0].x));
             const int h = static_cast<int>(std::lround(on.c[0].y - on.c[3].y));
-            if (w <= 0 || h <= 0) continue;
+            if (w <= 0 || h <= 0) continue;  // under half a pixel: nothing to see
             const float cx = (on.c[0].x + on.c[1].x) / 2, cy = (on.c[0].y + on.c[3].y) / 2;
             const int x = static_cast<int>(std::lround(cx - w / 2.0f)), y = static_cast<int>(std::lround(cy - h / 2.0f));
-            if (w <= kLargestCoverage && h <= kLargestCoverage && up->white) {
-                if (pixman_image_t* cover = coverage(item.texture, *up, w, h)) {
+            // Light of a white picture: its colour added through its coverage.
+            const bool light = item.blend == BlendMode::Additive && up->white;
+            if (pixman_image_t* copy = sizedCopy(item.texture, *up, w, h, light)) {
+                flushSdl();
+                const pixman_op_t op = item.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+                if (light) {
                     auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
                     const unsigned a = colour.a;
-                    const pixman_color_t light{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
-                                               wide((colour.b * a + 127) / 255), wide(a)};
-                    pixman_image_t* solid = pixman_image_create_solid_fill(&light);
-                    flushSdl();
-                    pixman_image_composite32(PIXMAN_OP_ADD, solid, cover, target_, 0, 0, 0, 0, x, y, w, h);
+                    const pixman_color_t rgb{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                             wide((colour.b * a + 127) / 255), wide(a)};
+                    pixman_image_t* solid = pixman_image_create_solid_fill(&rgb);
+                    pixman_image_composite32(op, solid, copy, target_, 0, 0, 0, 0, x, y, w, h);
                     pixman_image_unref(solid);
-                    ++drawCalls_;
-                    continue;
+                } else {
+                    pixman_image_t* mask = maskFor(colour);
+                    pixman_image_composite32(op, copy, mask, target_, 0, 0, 0, 0, x, y, w, h);
+                    if (mask) pixman_image_unref(mask);
                 }
+                ++drawCalls_;
+                continue;
             }
         }
-        // Scaled or turned: filtered. A tinted picture blended by alpha is the
-        // one case a mask cannot express; SDL's triangles draw it.
-        const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+        // Turned: filtered as it is drawn. A tinted picture blended by alpha
+        // is the one case a mask cannot express; SDL's triangles draw it.
         if (!(tinted && item.blend == BlendMode::Alpha) && drawFiltered(item.texture, *up, on.c, colour, item.blend))
             continue;
         static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};

@@ -70,10 +70,8 @@ private:
     // False when the picture cannot be drawn filtered.
     bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
                       BlendMode blend);
-    // A white picture's coverage at w × h pixels, filtered (an a8 image).
-    pixman_image_t* coverage(const Texture* texture, Uploaded& up, int w, int h);
-    static constexpr int kLargestCoverage = 96;
-    static constexpr std::size_t kCoverageSizes = 256;  // sizes a picture keeps, before they are made afresh
+    // The picture made filtered at w × h pixels: premultiplied, or its coverage alone (a8).
+    pixman_image_t* sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly);
     // SDL queues its drawing; pixman draws at once, so SDL's goes first.
     void flushSdl();
 
