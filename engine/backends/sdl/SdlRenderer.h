@@ -1,20 +1,23 @@
 #pragma once
 // Draws the engine's frame (a list of quads in design space) with SDL's
-// software renderer into an RGBA surface of the output size. The window and a
+// software renderer into an ARGB8888 surface of the output size. The window and a
 // headless run both draw through this class, so a screenshot taken headless
 // is the very picture the window shows at the same size.
 //
 // Pictures at their own size, upright, are copied pixel for pixel by SDL's
 // blitters; scaled or turned ones are drawn filtered (bilinear, soft edges)
-// by pixman, straight into the same surface. Target and pictures are
-// ARGB8888, the format both are fastest with.
+// by pixman, straight into the same surface: turned ones transformed as they
+// are drawn, upright scaled ones (and burst particles) from copies made once
+// a size. Target and pictures are ARGB8888, the format SDL's blitters are
+// fastest with and pixman's a8r8g8b8. The same quads give the same pixels,
+// run after run.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
