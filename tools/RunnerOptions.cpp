@@ -28,6 +28,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
 std::string usage() {
     return "usage: clinic-day [options]   (a value may also follow as --flag=value)\n"
            "  --headless          no window and no sound device (needs --script)\n"
+           "  --draw-every-frame  headless: draw every frame (default: only the frames a capture takes;\n"
+           "                      the log, trees, shots and captures are the same either way)\n"
            "  --size WxH          window or offscreen size in pixels (default 640x960)\n"
            "  --resources DIR     the picture and sound pack (default: the pack built or installed\n"
            "                      beside the program)\n"
@@ -76,7 +78,7 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
         };
         const bool isSwitch =
             flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version" ||
-            flag == "--mute-music" || flag == "--mute-effects";
+            flag == "--mute-music" || flag == "--mute-effects" || flag == "--draw-every-frame";
         if (isSwitch && attached) {
             error = flag + " takes no value";
             return std::nullopt;
@@ -90,6 +92,8 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             o.muteEffects = true;
         } else if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (flag == "--allow-open") {
             o.allowOpen = true;
         } else if (flag == "--help" || flag == "-h") {

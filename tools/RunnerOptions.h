@@ -9,6 +9,7 @@ namespace runner {
 
 struct RunnerOptions {
     bool headless = false;
+    bool drawEveryFrame = false;  // headless: draw every frame, not only those a capture takes
     int width = 640, height = 960;
     std::string resources;  // "" until defaulted
     std::string writable;   // "" until defaulted

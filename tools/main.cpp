@@ -284,6 +284,8 @@ int main(int argc, char** argv) {
             code = fail(1, "cannot open a window (try --headless with a --script)");
         } else if (scripted) {
             director.setWaitForCaptures(true);
+            // Nobody watches a headless replay: frames are drawn for the captures alone.
+            director.setDrawEveryFrame(!opt.headless || opt.drawEveryFrame);
             runner::ScriptHooks hooks;
             hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
             hooks.shot = [&](const std::string& file, std::string& why) { return writeShot(*renderer, file, why); };

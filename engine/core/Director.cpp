@@ -41,6 +41,8 @@ void Director::reset() {
     touches_.clear();
     view_ = nullptr;
     renderer_ = nullptr;
+    drawEveryFrame_ = true;
+    framesDrawn_ = 0;
     contentScale_ = 1;
     interval_ = 1.0 / 60;
     animating_ = true;
@@ -191,8 +193,18 @@ DrawList Director::buildFrame() const {
 }
 
 void Director::render() {
-    if (renderer_) {
+    if (renderer_ && (drawEveryFrame_ || capture_.waiting())) {
+        ++framesDrawn_;
         const Size win = getWinSize();
+        // The new scene of a fade shows half way through: the pictures it
+        // shows meanwhile (its first animation frames too) are decoded ahead,
+        // so that frame is not held up by them. The main menu has just
+        // emptied the texture cache, and every one of its pictures is new.
+        if (auto* transition = asTransition(running_.get()); transition && transition->inScene()) {
+            DrawList coming;
+            transition->inScene()->visit(coming, AffineTransform::identity());
+            renderer_->prepare(coming);
+        }
         renderer_->render(buildFrame(), win.width, win.height);
     }
     capture_.takeDrawnFrame(renderer_);

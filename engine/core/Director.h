@@ -74,6 +74,14 @@ public:
     Random& random() { return random_; }
 
     void setRenderBackend(std::shared_ptr<RenderBackend> backend) { renderer_ = std::move(backend); }
+    // Off (headless scripts): a frame is drawn only when something needs its
+    // picture, a screen capture. Drawing changes nothing in the game, so
+    // the log, the trees and the captures are those of a run that draws
+    // every frame; only the time spent is not. On by default: a window shows every frame.
+    void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    // How many frames were drawn since the engine was reset.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
     RenderBackend* renderBackend() const { return renderer_.get(); }
     // The frame as quads, in drawing order.
     DrawList buildFrame() const;
@@ -132,6 +140,8 @@ private:
     std::vector<QueuedTouch> touches_;
 
     std::shared_ptr<RenderBackend> renderer_;
+    bool drawEveryFrame_ = true;
+    std::uint64_t framesDrawn_ = 0;
 
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;

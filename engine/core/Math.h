@@ -44,6 +44,10 @@ struct Rect {
     }
 };
 
+// The axis-aligned box round a quad's four corners.
+Rect boundsOf(const Vec2 (&corners)[4]);
+
+
 // Colour as four floats; the engine clamps to 0..1 where it draws.
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;

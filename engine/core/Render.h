@@ -35,6 +35,10 @@ public:
     virtual ~RenderBackend() = default;
     // Draws one frame; the design space is stretched over the whole output.
     virtual void render(const DrawList& items, float designWidth, float designHeight) = 0;
+    // The quads of a scene about to be shown (the new scene of a fade):
+    // their pictures may be got ready now, away from the frames that draw
+    // them. A hint only; drawing is the same with or without it.
+    virtual void prepare(const DrawList& items) { (void)items; }
     // The pixels of the frame last drawn.
     virtual bool readPixels(Image& out) = 0;
     // Encodes and writes a PNG; called away from the engine's thread.

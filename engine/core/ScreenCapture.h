@@ -30,6 +30,8 @@ public:
     // Asks for the next frame drawn; a bare name goes to the writable folder.
     void request(CaptureCallback callback, const std::string& filename);
     void setWaitForWrites(bool wait) { waitForWrites_ = wait; }
+    // Captures asked for and not taken yet: the next frame must be drawn.
+    bool waiting() const { return !pending_.empty(); }
 
     // The start of a frame: joins the writers that are done (or all, when waiting).
     void startFrame();

@@ -1,7 +1,9 @@
 # Plays a committed replay script through the real runner, headless: the game
 # must walk the scenes the script says and end where it says. It is played a
 # second time with a look at the scene added at the end; that look changes
-# nothing, so the two event logs must be the same byte for byte.
+# nothing, so the two event logs must be the same byte for byte. A third run
+# draws every frame, which the others do not: its log, tree, shot and
+# captures must be those of the second.
 #   cmake -DRUNNER=... -DRESOURCES=... -DSCRIPT=... -DWORK=... -DNAME=...
 #         -DSCENES="MainMenu|GamePlaySceneSelection|..."   the scene events, in order
 #         -DSENDS=n                                        interstitial requests in all
@@ -24,30 +26,63 @@ set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# The script as committed, then a look at the scene once it has played out.
+# The script as committed, then a look at the scene once it has played out:
+# its tree and a shot, named after the run.
 file(READ "${SCRIPT}" played)
 string(REGEX REPLACE "\nquit[ \t]*\n?$" "\n" played "${played}")
-file(WRITE "${WORK}/then-tree.txt" "${played}\ntree ${WORK}/finale.json\nquit\n")
+foreach(run second drawn)
+  file(WRITE "${WORK}/then-look-${run}.txt"
+       "${played}\ntree ${WORK}/finale-${run}.json\nshot ${WORK}/finale-${run}.png\nquit\n")
+endforeach()
 
 function(play script events)
   execute_process(
     # A small offscreen picture: the log does not depend on it, and it draws quicker.
     COMMAND "${RUNNER}" --headless --size 160x240 --host manual --resources "${RESOURCES}" --writable "${WORK}/w"
-            --gallery "${WORK}/gallery" --script "${script}" --events "${events}"
+            --gallery "${WORK}/gallery" --script "${script}" --events "${events}" ${ARGN}
     RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_QUIET)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${NAME}: ${script} exited with ${code}:\n${err}")
   endif()
 endfunction()
 
-# The same writable folder both times: the log names files in it.
+# What a run left for the eye: the capture in the writable folder and the
+# photos the host saved (their names carry the clock, so by content).
+function(pictures out)
+  file(GLOB photos "${WORK}/gallery/*" "${WORK}/w/*.png")
+  set(sums "")
+  foreach(photo IN LISTS photos)
+    file(SHA256 "${photo}" sum)
+    list(APPEND sums "${sum}")
+  endforeach()
+  list(SORT sums)
+  set(${out} "${sums}" PARENT_SCOPE)
+endfunction()
+
+function(same a b what)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${a}" "${b}" RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${NAME}: ${what} (kept in ${WORK})")
+  endif()
+endfunction()
+
+# The same writable folder every time: the log names files in it. Headless
+# runs draw only the frames a capture takes; the third draws every frame, and
+# must leave the same log, tree, shot and captures.
 play("${SCRIPT}" "${WORK}/first.jsonl")
 file(REMOVE_RECURSE "${WORK}/w" "${WORK}/gallery")
-play("${WORK}/then-tree.txt" "${WORK}/second.jsonl")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first.jsonl" "${WORK}/second.jsonl"
-                RESULT_VARIABLE differ)
-if(NOT differ EQUAL 0)
-  message(FATAL_ERROR "${NAME}: two runs of ${SCRIPT} wrote different event logs (kept in ${WORK})")
+play("${WORK}/then-look-second.txt" "${WORK}/second.jsonl")
+same("${WORK}/first.jsonl" "${WORK}/second.jsonl" "two runs of ${SCRIPT} wrote different event logs")
+pictures(second_pictures)
+file(REMOVE_RECURSE "${WORK}/w" "${WORK}/gallery")
+play("${WORK}/then-look-drawn.txt" "${WORK}/drawn.jsonl" --draw-every-frame)
+pictures(drawn_pictures)
+same("${WORK}/second.jsonl" "${WORK}/drawn.jsonl" "drawing every frame changed the event log")
+same("${WORK}/finale-second.json" "${WORK}/finale-drawn.json" "drawing every frame changed the tree")
+same("${WORK}/finale-second.png" "${WORK}/finale-drawn.png" "drawing every frame changed the shot")
+if(NOT second_pictures STREQUAL drawn_pictures)
+  message(FATAL_ERROR "${NAME}: drawing every frame changed the captures: '${second_pictures}' against "
+                      "'${drawn_pictures}' (kept in ${WORK})")
 endif()
 
 file(STRINGS "${WORK}/first.jsonl" log)
@@ -85,9 +120,9 @@ if(DEFINED LAST)
   endif()
 endif()
 
-file(READ "${WORK}/finale.json" tree)
+file(READ "${WORK}/finale-second.json" tree)
 if(DEFINED FINALE)
   include("${FINALE}")
 endif()
 file(REMOVE_RECURSE "${WORK}")
-message(STATUS "${NAME}: ${SCRIPT} walked ${SCENES}; two runs, one log")
+message(STATUS "${NAME}: ${SCRIPT} walked ${SCENES}; three runs, drawn and not, one log")

@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
 #include "OffscreenFixture.h"
+#include "engine/core/Action.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -184,6 +186,43 @@ TEST_F(CaptureTest, WithNoRendererACaptureFailsOnTheEngineThread) {
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->thread, std::this_thread::get_id());
     EXPECT_FALSE(fs::exists(dir_ / "GalleryImageName.png"));
+}
+
+// Headless replays draw only the frames a capture takes. A moving picture
+// and a turned one, captured after half a second: the file is the one a run
+// drawing every frame writes, and only the captured frame was drawn.
+TEST_F(CaptureTest, UndrawnFramesLeaveTheCaptureAsADrawnRunHasIt) {
+    struct Run {
+        std::string png;
+        std::uint64_t drawn = 0;
+    };
+    auto play = [&](bool everyFrame) {
+        Director::instance().reset();
+        Director::instance().setWaitForCaptures(true);
+        output(320, 480);
+        Director::instance().setDrawEveryFrame(everyFrame);
+        Layer* layer = showScene();
+        Sprite* moving = sprite(layer, solid("red", 60, 40, kRed), {100, 200});
+        moving->runAction(act::moveBy(1.0, Vec2{300, 500}));
+        Sprite* turned = sprite(layer, solid("blue", 80, 30, kBlue), {320, 700});
+        turned->runAction(act::rotateBy(1.0, 90.0f));
+        headless::Clock::stepFrames(30);
+        const std::uint64_t before = Director::instance().framesDrawn();
+        const auto result = capture("GalleryImageName.png");
+        Run run;
+        if (!result || !result->ok) return run;
+        std::ifstream in(result->file, std::ios::binary);
+        run.png.assign(std::istreambuf_iterator<char>(in), {});
+        run.drawn = Director::instance().framesDrawn() - before;
+        EXPECT_EQ(before, everyFrame ? 30u : 0u) << "frames before the capture";
+        return run;
+    };
+    const Run undrawn = play(false);
+    const Run drawn = play(true);
+    ASSERT_FALSE(undrawn.png.empty());
+    ASSERT_FALSE(drawn.png.empty());
+    EXPECT_TRUE(undrawn.png == drawn.png) << "the capture differs from the one of a run drawing every frame";
+    EXPECT_EQ(undrawn.drawn, 1u) << "the captured frame alone is drawn";
 }
 
 }  // namespace

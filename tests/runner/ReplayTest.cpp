@@ -222,7 +222,10 @@ TEST(Runner, AnEventLogThatCannotBeWrittenInFullFailsTheRun) {
 
 TEST(Runner, ATerminatedRunEndsAs143WithItsLogWhole) {
     const ScratchDir dir = scratch("sigterm");
-    writeText(dir / "s.script", "wait 3600\n");
+    // Days of game time: undrawn frames are quick, and the run must still be going when the signal comes.
+    std::string days;
+    for (int hour = 0; hour < 1000; ++hour) days += "wait 3600\n";
+    writeText(dir / "s.script", days);
     const RunResult r = runClinicDayThenSignal({"--headless", "--resources", resourceDir(), "--writable",
                                                 (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
                                                dir, SIGTERM, 1.0);

@@ -227,4 +227,71 @@ TEST_F(OffscreenTest, ConsecutivePicturesSharingTextureAndBlendGoOutInOneBatch) 
     EXPECT_TRUE(near(at(110, 300), kBlue));
 }
 
+// Pixels of the last frame in a box of output pixels that are neither the
+// background's black nor the picture's white: the soft edge a filter leaves.
+int inBetween(const Image& frame, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t g = frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4 + 1];
+            if (g > 16 && g < 239) ++n;
+        }
+    return n;
+}
+
+// A white square over black. At its own size and upright it is copied pixel
+// for pixel: nothing in between. Turned or scaled it is filtered: its edges
+// fade over about a pixel, so a good share of the pixels along them are grey
+// (drawn nearest-neighbour, none would be).
+TEST_F(OffscreenTest, TurnedAndScaledPicturesHaveSoftEdgesAndUprightOnesSharp) {
+    struct Case {
+        const char* name;
+        float degrees, scale;
+        int fewest;  // grey pixels at least: a few per pixel of edge
+    };
+    const Case cases[] = {
+        {"upright, own size", 0, 1, 0},
+        {"turned 30 degrees", 30, 1, 160},
+        {"turned 7 degrees", 7, 1, 160},
+        {"upright, half as large again", 0, 1.5f, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::instance().reset();
+        output(640, 960);
+        Layer* layer = showScene();
+        Sprite* square = sprite(layer, solid("white", 100, 100, kWhite), {320, 480});
+        square->setRotation(c.degrees);
+        square->setScale(c.scale);
+        drawFrame();
+        const int grey = inBetween(frame_, 220, 380, 420, 580);
+        if (c.fewest == 0) EXPECT_EQ(grey, 0);
+        else EXPECT_GE(grey, c.fewest);
+        EXPECT_TRUE(near(at(320, 480), kWhite)) << "the middle is the picture's own colour";
+    }
+}
+
+// A picture decoded ahead (the coming scene of a fade) draws the very pixels
+// of one decoded when it is first drawn.
+TEST_F(OffscreenTest, PicturesDecodedAheadDrawTheSamePixels) {
+    Layer* layer = showScene();
+    sprite(layer, solid("red", 120, 80, kRed), {200, 300});
+    Sprite* turned = sprite(layer, solid("blue", 90, 60, Rgba{0, 0, 255, 160}), {420, 600});
+    turned->setRotation(20);
+    const DrawList frame = Director::instance().buildFrame();
+
+    sdl::SdlRenderer fresh(640, 960);
+    fresh.render(frame, 640, 960);
+    Image plain;
+    ASSERT_TRUE(fresh.readPixels(plain));
+
+    sdl::SdlRenderer ahead(640, 960);
+    ahead.prepare(frame);
+    ahead.prepare(frame);  // asked twice: decoded once
+    ahead.render(frame, 640, 960);
+    Image prepared;
+    ASSERT_TRUE(ahead.readPixels(prepared));
+    EXPECT_TRUE(plain.rgba == prepared.rgba);
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
+#include <tuple>
+
+#include <pixman.h>
 
 #include <SDL_image.h>
 #include <unistd.h>
@@ -26,191 +31,74 @@ struct SdlRenderer::Device {
 
 namespace {
 
-struct Uploaded {
-    std::weak_ptr<void> owner;
-    SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
-    ~Uploaded() {
-        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Every picture in ARGB8888, the target too: the format SDL's blitters are
+// made for (with RGBA, SDL 2.26 falls back to its slow generic blitter).
+SDL_Surface* argbSurfaceFor(const Texture& texture) {
+    SDL_Surface* source = nullptr;
+    if (!texture.pixels().empty())
+        source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()), texture.width(),
+                                                    texture.height(), 32, texture.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    else if (!texture.fullPath().empty())
+        source = IMG_Load(texture.fullPath().c_str());
+    if (!source) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(source);
+    return argb;
+}
+
+}  // namespace
+
+// A picture read and got ready for drawing, on any thread: its ARGB8888
+// pixels, a premultiplied copy for the filtered draws, what it is made of.
+struct SdlRenderer::Decoded {
+    SDL_Surface* argb = nullptr;  // null: the picture could not be read
+    std::vector<std::uint32_t> premultiplied;
+    bool opaque = true, white = true;
+    explicit Decoded(const Texture& texture) : argb(argbSurfaceFor(texture)) {
+        if (!argb) return;
+        premultiplied.resize(static_cast<std::size_t>(argb->w) * argb->h);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                const Uint32 p = row[x];
+                const Uint32 a = p >> 24;
+                opaque = opaque && a == 0xff;
+                white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
+                auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
+                premultiplied[static_cast<std::size_t>(y) * argb->w + x] =
+                    (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+            }
+        }
+    }
+    ~Decoded() {
+        if (argb) SDL_FreeSurface(argb);
+    }
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+};
+
+namespace {
+
+// A picture on the surface: its corners in pixels (y down), in the order of
+// DrawItem's (bottom left, bottom right, top right, top left).
+struct OnScreen {
+    Vec2 c[4];
+    // Neither turned nor mirrored.
+    bool upright() const {
+        constexpr float e = 1e-3f;
+        return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
+               std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[0].y > c[3].y;
+    }
+    // Upright at the picture's own size: a plain copy, pixel for pixel.
+    bool exact(int w, int h) const {
+        constexpr float e = 1e-2f;
+        return upright() && std::abs(c[1].x - c[0].x - static_cast<float>(w)) < e &&
+               std::abs(c[0].y - c[3].y - static_cast<float>(h)) < e;
     }
 };
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-SDL_Surface* rgbaSurfaceFor(const Texture& texture) {
-    if (!texture.pixels().empty())
-        return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()),
-                                                  texture.width(), texture.height(), 32, texture.width() * 4,
-                                                  SDL_PIXELFORMAT_RGBA32);
-    if (texture.fullPath().empty()) return nullptr;
-    SDL_Surface* loaded = IMG_Load(texture.fullPath().c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return rgba;
-}
-
-}  // namespace
-
-SdlRenderer::SdlRenderer(int width, int height) { setOutputSize(width, height); }
-
-SdlRenderer::~SdlRenderer() {
-    device_.reset();
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
-SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->renderer : nullptr; }
-
-void SdlRenderer::setOutputSize(int width, int height) {
-    if (surface_ && width == width_ && height == height_) return;
-    device_.reset();
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        engine::log(std::string("renderer: cannot make a surface: ") + SDL_GetError());
-        return;
-    }
-    auto device = std::make_shared<Device>();
-    device->renderer = SDL_CreateSoftwareRenderer(surface_);
-    if (!device->renderer) {
-        engine::log(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
-        return;
-    }
-    device_ = std::move(device);
-}
-
-SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
-    if (auto* up = static_cast<Uploaded*>(texture->backendData.get());
-        up && up->owner.lock() == std::static_pointer_cast<void>(device_))
-        return up->texture;
-    auto up = std::make_shared<Uploaded>();
-    up->owner = std::static_pointer_cast<void>(device_);
-    if (SDL_Surface* pixels = rgbaSurfaceFor(*texture)) {
-        up->texture = SDL_CreateTextureFromSurface(device_->renderer, pixels);
-        SDL_FreeSurface(pixels);
-    }
-    if (!up->texture)
-        logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
-    texture->backendData = up;
-    return up->texture;
-}
-
-namespace {
-// An upright quad, neither turned nor mirrored: SDL's blitter draws it many
-// times faster than its triangle filler, and to the same pixels inside.
-bool upright(const Vec2 (&c)[4]) {
-    constexpr float e = 1e-3f;
-    return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
-           std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[3].y > c[0].y;
-}
-}  // namespace
-
-void SdlRenderer::flushBatch(SDL_Texture* texture, BlendMode blend) {
-    if (vertices_.empty()) return;
-    SDL_Renderer* r = device_->renderer;
-    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture)
-        SDL_SetTextureBlendMode(texture, mode);
-    else
-        SDL_SetRenderDrawBlendMode(r, mode);
-    // Upright quads go out as blits; each run of turned ones as one triangle list.
-    std::size_t q = 0;
-    const std::size_t quads = vertices_.size() / 4;
-    while (q < quads) {
-        if (!upright_[q]) {
-            const std::size_t first = q;
-            while (q < quads && !upright_[q]) ++q;
-            SDL_RenderGeometry(r, texture, vertices_.data() + first * 4, static_cast<int>((q - first) * 4),
-                               indices_.data(), static_cast<int>((q - first) * 6));
-            continue;
-        }
-        // Vertex 3 is the quad's top left on the surface, vertex 1 its bottom right.
-        const SDL_Vertex& tl = vertices_[q * 4 + 3];
-        const SDL_Vertex& br = vertices_[q * 4 + 1];
-        const SDL_FRect dst{tl.position.x, tl.position.y, br.position.x - tl.position.x,
-                            br.position.y - tl.position.y};
-        const SDL_Color c = tl.color;
-        if (texture) {
-            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(texture, c.a);
-            SDL_RenderCopyF(r, texture, nullptr, &dst);
-        } else {
-            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(r, &dst);
-        }
-        ++q;
-    }
-    ++batches_;
-    vertices_.clear();
-    upright_.clear();
-}
-
-void SdlRenderer::render(const DrawList& items, float designWidth, float designHeight) {
-    batches_ = 0;
-    if (!device_) return;
-    SDL_Renderer* r = device_->renderer;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-
-    // Design space has y up from the bottom; the surface has y down from the top.
-    const float sx = designWidth > 0 ? width_ / designWidth : 1;
-    const float sy = designHeight > 0 ? height_ / designHeight : 1;
-    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-
-    SDL_Texture* batchTexture = nullptr;
-    BlendMode batchBlend = BlendMode::Alpha;
-    for (const DrawItem& item : items) {
-        SDL_Texture* tex = nullptr;
-        if (item.texture) {
-            tex = textureFor(item.texture);
-            if (!tex) continue;
-        }
-        if (!vertices_.empty() && (tex != batchTexture || item.blend != batchBlend))
-            flushBatch(batchTexture, batchBlend);
-        batchTexture = tex;
-        batchBlend = item.blend;
-        upright_.push_back(upright(item.corners));
-
-        const SDL_Color color{channel(item.color.r), channel(item.color.g), channel(item.color.b),
-                              channel(item.color.a)};
-        const int base = static_cast<int>(vertices_.size());
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p = item.corners[i];
-            vertices_.push_back({{p.x * sx, (designHeight - p.y) * sy}, color, kUv[i]});
-        }
-        // Two triangles a quad, counted from the first vertex handed to SDL:
-        // the same list serves every run, wherever in the batch it starts.
-        for (int k = static_cast<int>(indices_.size() / 6); k * 4 < base + 4; ++k)
-            for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(k * 4 + i);
-    }
-    flushBatch(batchTexture, batchBlend);
-    SDL_RenderFlush(r);
-    if (presenter_) presenter_(surface_);
-}
-
-bool SdlRenderer::readPixels(Image& out) {
-    if (!device_) return false;
-    SDL_RenderFlush(device_->renderer);
-    out.width = width_;
-    out.height = height_;
-    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * width_ * 4, src + y * surface_->pitch,
-                    static_cast<std::size_t>(width_) * 4);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    // A screen is opaque: the target's alpha is only what blending left there
-    // (a soft edge drawn over the background reads 253), and a capture that
-    // kept it would come out darker wherever it is drawn again.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-    return true;
-}
-
-namespace {
 // SDL keeps an error buffer per thread and frees it only for threads it made
 // itself; the engine writes captures on threads of its own, so each of those
 // hands its buffer back when its write is done.
@@ -220,7 +108,422 @@ struct ThreadBuffersReturned {
         if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
     }
 };
+
 }  // namespace
+
+// What a picture became on this renderer: an SDL texture for plain copies and
+// a premultiplied copy, made a pixman image the first time it is drawn scaled
+// or turned, for pixman's filtered transforms. A picture outliving its
+// renderer never frees into a dead one.
+struct SdlRenderer::Uploaded {
+    std::weak_ptr<void> owner;
+    SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
+    bool opaque = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> premultiplied;
+    pixman_image_t* image = nullptr;
+    // Made filtered at the sizes in whole pixels it is drawn upright at: its
+    // premultiplied copy, or for a white picture its coverage alone (light
+    // of any colour is added through it). Kept to a budget of pixels.
+    bool white = false;
+    std::map<std::tuple<int, int, bool>, pixman_image_t*> sized;
+    std::size_t sizedPixels = 0;
+    void forgetSizes() {
+        for (auto& [size, m] : sized) pixman_image_unref(m);
+        sized.clear();
+        sizedPixels = 0;
+    }
+    ~Uploaded() {
+        if (image) pixman_image_unref(image);
+        forgetSizes();
+        if (owner.expired()) return;
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
+
+SdlRenderer::SdlRenderer(int width, int height) {
+    // SDL_image sets its PNG reader up on first use; done here, once, before
+    // any decoding thread could race to do it.
+    IMG_Init(IMG_INIT_PNG);
+    setOutputSize(width, height);
+}
+
+SdlRenderer::~SdlRenderer() {
+    stopDecoding();
+    device_.reset();
+    if (target_) pixman_image_unref(target_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->renderer : nullptr; }
+
+void SdlRenderer::setOutputSize(int width, int height) {
+    if (surface_ && width == width_ && height == height_) return;
+    stopDecoding();
+    device_.reset();
+    if (target_) pixman_image_unref(target_);
+    target_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        engine::log(std::string("renderer: cannot make a surface: ") + SDL_GetError());
+        return;
+    }
+    // pixman's a8r8g8b8 is SDL's ARGB8888: one 32-bit word a pixel, alpha on top.
+    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, static_cast<std::uint32_t*>(surface_->pixels),
+                                       surface_->pitch);
+    auto device = std::make_shared<Device>();
+    device->renderer = SDL_CreateSoftwareRenderer(surface_);
+    if (!device->renderer || !target_) {
+        engine::log(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
+        return;
+    }
+    device_ = std::move(device);
+}
+
+SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
+    if (auto* up = static_cast<Uploaded*>(texture->backendData.get());
+        up && up->owner.lock() == std::static_pointer_cast<void>(device_))
+        return up;
+    auto up = std::make_shared<Uploaded>();
+    up->owner = std::static_pointer_cast<void>(device_);
+    std::shared_ptr<Decoded> decoded;
+    if (auto ahead = decoding_.find(texture); ahead != decoding_.end()) {
+        decoded = ahead->second.pixels.get();
+        decoding_.erase(ahead);
+    } else {
+        decoded = std::make_shared<Decoded>(*texture);
+    }
+    if (SDL_Surface* pixels = decoded->argb) {
+        up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w,
+                                        pixels->h);
+        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(up->texture);
+            up->texture = nullptr;
+        }
+        up->opaque = decoded->opaque;
+        up->white = decoded->white;
+        up->width = pixels->w;
+        up->height = pixels->h;
+        up->premultiplied = std::move(decoded->premultiplied);
+    }
+    if (!up->texture)
+        logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
+    texture->backendData = up;
+    return up.get();
+}
+
+pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up) {
+    if (up.image) return up.image;
+    if (up.premultiplied.empty()) return nullptr;
+    up.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, up.width, up.height, up.premultiplied.data(), up.width * 4);
+    if (!up.image) {
+        logOnce("filter:" + texture->key(), "cannot draw picture turned or scaled: " + texture->key());
+        return nullptr;
+    }
+    // Bilinear, and nothing outside the picture: a turned edge fades over one pixel instead of stepping.
+    pixman_image_set_filter(up.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(up.image, PIXMAN_REPEAT_NONE);
+    return up.image;
+}
+
+pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly) {
+    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) return it->second;
+    pixman_image_t* source = filteredImage(texture, up);
+    if (!source) return nullptr;
+    // Enough for a picture that breathes or pulses through a few sizes, and
+    // for a burst's particles; past it, the sizes are made afresh.
+    const std::size_t area = static_cast<std::size_t>(w) * h;
+    const std::size_t budget = 8 * static_cast<std::size_t>(up.width) * up.height + (1u << 20);
+    if (up.sizedPixels + area > budget) up.forgetSizes();
+    // pixman keeps its own buffer for an image it makes (null bits).
+    pixman_image_t* out = pixman_image_create_bits(coverageOnly ? PIXMAN_a8 : PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    if (!out) return nullptr;
+    pixman_transform scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(up.width) / w),
+                                pixman_double_to_fixed(static_cast<double>(up.height) / h));
+    pixman_image_set_transform(source, &scale);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_set_transform(source, nullptr);
+    up.sized[{w, h, coverageOnly}] = out;
+    up.sizedPixels += area;
+    return out;
+}
+
+void SdlRenderer::prepare(const DrawList& items) {
+    if (!device_) return;
+    std::vector<std::pair<const Texture*, std::promise<std::shared_ptr<Decoded>>>> work;
+    for (const DrawItem& item : items) {
+        const Texture* t = item.texture;
+        if (!t || decoding_.count(t)) continue;
+        if (auto* up = static_cast<Uploaded*>(t->backendData.get());
+            up && up->owner.lock() == std::static_pointer_cast<void>(device_))
+            continue;
+        std::promise<std::shared_ptr<Decoded>> promise;
+        decoding_[t] = {RefPtr<Texture>(const_cast<Texture*>(t)), promise.get_future().share()};
+        work.emplace_back(t, std::move(promise));
+    }
+    if (work.empty()) return;
+    // The textures stay alive in decoding_ until their promise is kept and
+    // taken; the thread reads only their paths and pixels, which never change.
+    decoders_.emplace_back([work = std::move(work)]() mutable {
+        const ThreadBuffersReturned returned;
+        for (auto& [texture, promise] : work) promise.set_value(std::make_shared<Decoded>(*texture));
+    });
+}
+
+void SdlRenderer::stopDecoding() {
+    for (auto& d : decoders_) d.join();
+    decoders_.clear();
+    decoding_.clear();
+}
+
+void SdlRenderer::dropUnshownDecodes() {
+    for (auto it = decoding_.begin(); it != decoding_.end();) {
+        const bool ready = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (ready && it->second.texture->referenceCount() == 1) {
+            it = decoding_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (decoding_.empty()) {
+        for (auto& d : decoders_) d.join();
+        decoders_.clear();
+    }
+}
+
+void SdlRenderer::flushSdl() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(device_->renderer);
+    sdlPending_ = false;
+}
+
+void SdlRenderer::copyExact(Uploaded& up, const OnScreenRect& r, SDL_Color c, BlendMode blend) {
+    SDL_Texture* t = up.texture;
+    const bool plain = up.opaque && blend == BlendMode::Alpha && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
+    // An opaque picture at full opacity covers what is under it: copied, not blended.
+    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE
+                                     : (blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    // Whole pixels: the picture lands on the grid, as sharp as it was drawn.
+    const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), up.width, up.height};
+    SDL_RenderCopy(device_->renderer, t, nullptr, &dst);
+    sdlPending_ = true;
+    ++drawCalls_;
+}
+
+namespace {
+// Opacity and colour as a mask: per channel for a tint (additive light takes
+// its colour so), one alpha for the rest; none at all for neither.
+pixman_image_t* maskFor(SDL_Color colour) {
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    if (!tinted && colour.a == 255) return nullptr;
+    auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+    const unsigned a = colour.a;
+    const pixman_color_t m = tinted ? pixman_color_t{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                                     wide((colour.b * a + 127) / 255), wide(a)}
+                                    : pixman_color_t{wide(a), wide(a), wide(a), wide(a)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+    if (tinted) pixman_image_set_component_alpha(mask, 1);
+    return mask;
+}
+}  // namespace
+
+bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&c)[4], SDL_Color colour,
+                               BlendMode blend) {
+    pixman_image_t* source = filteredImage(texture, up);
+    if (!source) return false;
+    // The picture's pixel (u, v), v down from its top, lands at
+    // top-left + u · across + v · down; pixman wants the other way round.
+    const double w = up.width, h = up.height;
+    const double ax = (c[2].x - c[3].x) / w, ay = (c[2].y - c[3].y) / w;  // across, a pixel of the picture
+    const double dx = (c[0].x - c[3].x) / h, dy = (c[0].y - c[3].y) / h;  // down
+    const double det = ax * dy - dx * ay;
+    if (std::abs(det) < 1e-12) return true;  // drawn edge-on: nothing to see
+    const double ox = c[3].x, oy = c[3].y;
+    pixman_f_transform inverse;
+    inverse.m[0][0] = dy / det;
+    inverse.m[0][1] = -dx / det;
+    inverse.m[0][2] = -(dy * ox - dx * oy) / det;
+    inverse.m[1][0] = -ay / det;
+    inverse.m[1][1] = ax / det;
+    inverse.m[1][2] = -(-ay * ox + ax * oy) / det;
+    inverse.m[2][0] = 0;
+    inverse.m[2][1] = 0;
+    inverse.m[2][2] = 1;
+    pixman_transform fixed;
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return true;
+    pixman_image_set_transform(source, &fixed);
+
+    const Rect box = boundsOf(c);  // y down here: minY is the top
+    const float left = box.minX(), right = box.maxX(), top = box.minY(), bottom = box.maxY();
+    // One pixel more each way, for the filter's soft edge.
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(right)) + 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(bottom)) + 1);
+    if (x1 <= x0 || y1 <= y0) return true;
+
+    pixman_image_t* mask = maskFor(colour);
+    flushSdl();
+    pixman_image_composite32(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, source, mask, target_, x0,
+                             y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    if (mask) pixman_image_unref(mask);
+    pixman_image_set_transform(source, nullptr);
+    ++drawCalls_;
+    return true;
+}
+
+void SdlRenderer::render(const DrawList& items, float designWidth, float designHeight) {
+    batches_ = 0;
+    drawCalls_ = 0;
+    if (!device_) return;
+    if (!decoding_.empty()) dropUnshownDecodes();
+    SDL_Renderer* r = device_->renderer;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    sdlPending_ = true;
+
+    // Design space has y up from the bottom; the surface has y down from the top.
+    const float sx = designWidth > 0 ? width_ / designWidth : 1;
+    const float sy = designHeight > 0 ? height_ / designHeight : 1;
+
+    const void* runTexture = nullptr;
+    BlendMode runBlend = BlendMode::Alpha;
+    bool first = true;
+    for (const DrawItem& item : items) {
+        Uploaded* up = nullptr;
+        if (item.texture) {
+            up = upload(item.texture);
+            if (!up->texture) continue;
+        }
+        // Runs of one texture and one blend mode, for those who count them.
+        if (first || up != runTexture || item.blend != runBlend) ++batches_;
+        first = false;
+        runTexture = up;
+        runBlend = item.blend;
+
+        OnScreen on;
+        for (int i = 0; i < 4; ++i) on.c[i] = {item.corners[i].x * sx, (designHeight - item.corners[i].y) * sy};
+        const SDL_Color colour{channel(item.color.r), channel(item.color.g), channel(item.color.b),
+                               channel(item.color.a)};
+        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
+        const SDL_BlendMode mode = item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+
+        if (!up) {
+            // A solid quad: the fade's black over the whole screen. pixman
+            // lays a see-through colour over it several times faster than SDL.
+            if (on.upright() && item.blend == BlendMode::Alpha) {
+                const int x0 = std::max(0, static_cast<int>(std::lround(on.c[3].x)));
+                const int y0 = std::max(0, static_cast<int>(std::lround(on.c[3].y)));
+                const int x1 = std::min(width_, static_cast<int>(std::lround(on.c[1].x)));
+                const int y1 = std::min(height_, static_cast<int>(std::lround(on.c[1].y)));
+                if (x1 > x0 && y1 > y0) {
+                    auto wide = [a = colour.a](unsigned v) { return static_cast<std::uint16_t>((v * a + 127) / 255 * 257); };
+                    const pixman_color_t premultiplied{wide(colour.r), wide(colour.g), wide(colour.b),
+                                                       static_cast<std::uint16_t>(colour.a * 257)};
+                    pixman_image_t* solid = pixman_image_create_solid_fill(&premultiplied);
+                    flushSdl();
+                    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, target_, 0, 0, 0, 0, x0, y0, x1 - x0,
+                                             y1 - y0);
+                    pixman_image_unref(solid);
+                    ++drawCalls_;
+                }
+                continue;
+            }
+            SDL_SetRenderDrawBlendMode(r, mode);
+            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+            if (on.upright()) {
+                const SDL_FRect dst{on.c[3].x, on.c[3].y, on.c[1].x - on.c[3].x, on.c[1].y - on.c[3].y};
+                SDL_RenderFillRectF(r, &dst);
+            } else {
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, {0, 0}};
+                static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+                SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
+            }
+            sdlPending_ = true;
+            ++drawCalls_;
+            continue;
+        }
+        if (on.exact(up->width, up->height)) {
+            copyExact(*up, {on.c[3].x, on.c[3].y}, colour, item.blend);
+            continue;
+        }
+        // Upright but scaled: a copy made filtered at that size in whole
+        // pixels, then laid unscaled; a picture that breathes or pulses goes
+        // through a few sizes, a burst's particles through a few dozen.
+        const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+        if (on.upright() && !(tinted && item.blend == BlendMode::Alpha)) {
+            const int w = static_cast<int>(std::lround(on.c[1].x - on.c[0].x));
+            const int h = static_cast<int>(std::lround(on.c[0].y - on.c[3].y));
+            if (w <= 0 || h <= 0) continue;  // under half a pixel: nothing to see
+            const float cx = (on.c[0].x + on.c[1].x) / 2, cy = (on.c[0].y + on.c[3].y) / 2;
+            const int x = static_cast<int>(std::lround(cx - w / 2.0f)), y = static_cast<int>(std::lround(cy - h / 2.0f));
+            // Light of a white picture: its colour added through its coverage.
+            const bool light = item.blend == BlendMode::Additive && up->white;
+            if (pixman_image_t* copy = sizedCopy(item.texture, *up, w, h, light)) {
+                flushSdl();
+                const pixman_op_t op = item.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+                if (light) {
+                    auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+                    const unsigned a = colour.a;
+                    const pixman_color_t rgb{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                             wide((colour.b * a + 127) / 255), wide(a)};
+                    pixman_image_t* solid = pixman_image_create_solid_fill(&rgb);
+                    pixman_image_composite32(op, solid, copy, target_, 0, 0, 0, 0, x, y, w, h);
+                    pixman_image_unref(solid);
+                } else {
+                    pixman_image_t* mask = maskFor(colour);
+                    pixman_image_composite32(op, copy, mask, target_, 0, 0, 0, 0, x, y, w, h);
+                    if (mask) pixman_image_unref(mask);
+                }
+                ++drawCalls_;
+                continue;
+            }
+        }
+        // Turned: filtered as it is drawn. A tinted picture blended by alpha
+        // is the one case a mask cannot express; SDL's triangles draw it.
+        if (!(tinted && item.blend == BlendMode::Alpha) && drawFiltered(item.texture, *up, on.c, colour, item.blend))
+            continue;
+        static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, kUv[i]};
+        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureBlendMode(up->texture, mode);
+        SDL_RenderGeometry(r, up->texture, v, 4, kIndices, 6);
+        sdlPending_ = true;
+        ++drawCalls_;
+    }
+    flushSdl();
+    if (presenter_) presenter_(surface_);
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    if (!device_) return false;
+    flushSdl();
+    SDL_RenderFlush(device_->renderer);
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const int converted = SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+                                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width_ * 4);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (converted != 0) return false;
+    // A screen is opaque: the target's alpha is only what blending left there
+    // (a soft edge drawn over the background reads 253), and a capture that
+    // kept it would come out darker wherever it is drawn again.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
 
 bool SdlRenderer::writePng(const Image& image, const std::string& path) {
     const ThreadBuffersReturned returned;
