@@ -18,6 +18,8 @@ std::string escape(const std::string& s) {
         if (c == '\\') out += "\\\\";
         else if (c == '\t') out += "\\t";
         else if (c == '\n') out += "\\n";
+        // A bare CR at a line's end would be taken for half of a CRLF and lost.
+        else if (c == '\r') out += "\\r";
         else out += c;
     }
     return out;
@@ -31,6 +33,7 @@ std::optional<std::string> unescape(const std::string& s) {
             case '\\': out += '\\'; break;
             case 't': out += '\t'; break;
             case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
             default: return std::nullopt;
         }
     }
@@ -124,6 +127,12 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
 void Settings::setString(const std::string& key, const std::string& value) {
     values_[key] = "s:" + value;
     save();
+}
+
+std::vector<std::string> Settings::keys() const {
+    std::vector<std::string> out;
+    for (const auto& entry : values_) out.push_back(entry.first);
+    return out;
 }
 
 void Settings::clear() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +30,8 @@ public:
     std::string getString(const std::string& key, const std::string& fallback = {}) const;
     void setString(const std::string& key, const std::string& value);
     void clear();
+    // Every key held, in order.
+    std::vector<std::string> keys() const;
 
 private:
     void save() const;

@@ -113,3 +113,20 @@ TEST_F(EngineTest, AnUnreadableStoreIsLeftAsItIs) {
 }
 
 }  // namespace
+
+// Texts the game keeps (a link, a name) may hold any character; each comes
+// back from the file exactly, a carriage return at the end too, which the
+// reader would otherwise take for half of a CRLF line end.
+TEST_F(EngineTest, EveryCharacterOfAKeptTextComesBack) {
+    const fs::path file = root_ / "w" / "settings.txt";
+    fs::create_directories(file.parent_path());
+    const std::vector<std::string> texts = {"ends in a CR\r", "\r", "a\r\nb", "tab\there", "back\\slash", "\n", ""};
+    Settings::instance().open(file.string());
+    for (std::size_t i = 0; i < texts.size(); ++i) Settings::instance().setString("text" + std::to_string(i), texts[i]);
+    Settings::instance().setString("key ends in a CR\r", "x");
+    Settings::instance().open(file.string());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(Settings::instance().getString("text" + std::to_string(i), "(missing)"), texts[i]) << i;
+    EXPECT_EQ(Settings::instance().getString("key ends in a CR\r", "(missing)"), "x");
+    EXPECT_TRUE(logLines_.empty()) << logLines_.front();
+}
