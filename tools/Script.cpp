@@ -20,6 +20,9 @@ namespace {
 using Kind = Command::Kind;
 
 constexpr double kLongestWait = 3600;
+// Far off any screen, yet a float holds it exactly enough; 1e300 would turn
+// into an infinite point.
+constexpr double kFarthestPoint = 1e6;
 
 const std::map<std::string, Kind>& commandNames() {
     static const std::map<std::string, Kind> names = {
@@ -89,6 +92,11 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, const s
         std::istringstream argWords(rest);
         for (std::string w; argWords >> w;) args.push_back(w);
         std::vector<double> nums;
+        const auto nearScreen = [](const std::vector<double>& points) {
+            for (double v : points)
+                if (std::abs(v) > kFarthestPoint) return false;
+            return true;
+        };
         auto numbers = [&](std::size_t count, const char* form) -> bool {
             if (args.size() != count) {
                 error = name + ":" + std::to_string(lineNo) + ": " + keyword + " wants " + form;
@@ -120,10 +128,12 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, const s
             case Kind::Cancel:
             case Kind::Tap:
                 if (!numbers(2, "X Y")) return std::nullopt;
+                if (!nearScreen(nums)) return fail(keyword + " wants points within 1000000 of the origin");
                 c.from = {static_cast<float>(nums[0]), static_cast<float>(nums[1])};
                 break;
             case Kind::Drag:
                 if (!numbers(5, "X1 Y1 X2 Y2 N")) return std::nullopt;
+                if (!nearScreen({nums.begin(), nums.begin() + 4})) return fail(keyword + " wants points within 1000000 of the origin");
                 if (nums[4] < 1 || nums[4] > 100000 || nums[4] != std::floor(nums[4]))
                     return fail("drag wants a whole number of moves from 1 to 100000");
                 c.from = {static_cast<float>(nums[0]), static_cast<float>(nums[1])};

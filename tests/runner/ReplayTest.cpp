@@ -174,6 +174,9 @@ const BadRun kBadRuns[] = {
      {"--headless", "--resources", "RES", "--script", "bad.script", "--events", "./bad.script"}, "wait 1\n",
      "would overwrite the script"},
     {"wait_for_ever", kScripted, "wait 1e9\n", "bad.script:1: wait wants at most 3600 seconds"},
+    // A float would hold it as infinity.
+    {"point_far_beyond_the_screen", kScripted, "wait 1\ntap 1e300 5\n", "bad.script:2: tap wants points within"},
+    {"drag_end_far_beyond_the_screen", kScripted, "drag 1 2 3 -1e39 4\n", "bad.script:1: drag wants points within"},
     // A value after "=" is read as the next word would be, and judged alike.
     {"size_attached_not_WxH", {"--size=640"}, nullptr, "'640'"},
     {"host_attached_empty", {"--host="}, nullptr, "''"},
