@@ -15,9 +15,19 @@ std::uint64_t nextArrival() {
 }
 }  // namespace
 
+namespace {
+// Nodes are made and freed on the engine's thread only.
+std::size_t gLiveNodes = 0;
+}  // namespace
+
+Node::Node() { ++gLiveNodes; }
+
+std::size_t Node::liveCount() { return gLiveNodes; }
+
 Node* Node::create() { return createAutoreleased<Node>(); }
 
 Node::~Node() {
+    --gLiveNodes;
     Director& director = Director::instance();
     director.eventDispatcher().removeEventListenersForTarget(this);
     if (scheduled_) director.unscheduleUpdate(this);

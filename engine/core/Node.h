@@ -118,7 +118,12 @@ public:
     template <class F>
     void forEachInDrawOrder(F&& f) const;
 
-    Node() = default;
+    Node();
+
+public:
+    // Nodes alive in the process, whoever holds them: a scene left behind by
+    // a switch shows here as a figure that keeps growing.
+    static std::size_t liveCount();
 
 private:
     void sortChildren() const;

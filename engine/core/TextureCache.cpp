@@ -40,6 +40,12 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+std::size_t TextureCache::inUse() const {
+    std::size_t held = 0;
+    for (const auto& entry : textures_) held += entry.second->referenceCount() > 1;
+    return held;
+}
+
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
 void TextureCache::removeUnusedTextures() {

@@ -21,6 +21,9 @@ public:
     // Forgets the pictures that no node shows any more.
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
+    // The cached pictures something besides the cache still holds: those a
+    // scene shows. The rest wait for removeUnusedTextures.
+    std::size_t inUse() const;
 
     // Hears every path asked of addImage, loaded or cached or missing, by
     // every cache; for tools that check a resource pack against the game.
