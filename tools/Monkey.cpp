@@ -57,12 +57,21 @@ const char* const kNames[] = {"returnFromAD", "loadAdMobBanner", "loadAdMobInter
 
 }  // namespace
 
-std::uint64_t Monkey::bits() {
-    // splitmix64: the same numbers on every machine and library.
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+namespace {
+std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
+}
+}  // namespace
+
+// The seed is mixed first: splitmix64 steps its state by a constant, so two
+// seeds taken as states would play the same game a step apart.
+Monkey::Monkey(std::uint64_t seed) : state_(mix(seed ^ 0x632BE59BD9B4E5ull)) {}
+
+std::uint64_t Monkey::bits() {
+    // splitmix64: the same numbers on every machine and library.
+    return mix(state_ += 0x9E3779B97F4A7C15ull);
 }
 
 std::string Monkey::hostText() {

@@ -20,7 +20,7 @@ namespace runner {
 
 class Monkey {
 public:
-    explicit Monkey(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E5ull) {}
+    explicit Monkey(std::uint64_t seed);
 
     // The next script line for this scene (the one shown, or being faded to).
     std::string next(const engine::Node* scene);

@@ -86,6 +86,8 @@ struct Options {
     std::string scriptOut;
     bool keep = false;
     bool verbose = false;
+    // Reports event N (counted from 1) as a fault, for checking that a fault's report replays it.
+    std::uint64_t faultAt = UINT64_MAX;
 };
 
 bool wholeNumber(const std::string& s, std::uint64_t& out) {
@@ -98,7 +100,8 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "clinic-monkey: %s\n"
                  "usage: clinic-monkey [--seed N] [--events N] [--seconds S] [--size WxH] [--resources DIR]\n"
-                 "                     [--script-out FILE] [--keep] [--verbose]\n",
+                 "                     [--script-out FILE] [--keep] [--verbose]\n"
+                 "                     [--fault-at N]   (a pretended fault, to check the report)\n",
                  why.c_str());
     return 2;
 }
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
             opt.scriptOut = value();
         } else if (a == "--keep") {
             opt.keep = true;
+        } else if (a == "--fault-at") {
+            if (!wholeNumber(value(), opt.faultAt)) return usage("--fault-at wants a whole number");
         } else if (a == "--verbose") {
             opt.verbose = true;
         } else {
@@ -251,9 +256,9 @@ int main(int argc, char** argv) {
                 break;
             const std::string line = monkey.next(director.getCurrentGameScene());
             std::snprintf(gFaultLine, sizeof gFaultLine,
-                          "clinic-monkey: fault at seed %llu, event %llu: %s\n"
+                          "clinic-monkey: fault at seed %llu, event %llu (counted from 1): %s\n"
                           "clinic-monkey: replay with: clinic-monkey --seed %llu --events %llu\n",
-                          static_cast<unsigned long long>(opt.seed), static_cast<unsigned long long>(done),
+                          static_cast<unsigned long long>(opt.seed), static_cast<unsigned long long>(done + 1),
                           shortened(line).c_str(), static_cast<unsigned long long>(opt.seed),
                           static_cast<unsigned long long>(done + 1));
             if (scriptOut) std::fprintf(scriptOut, "%s\n", line.c_str());
@@ -274,7 +279,8 @@ int main(int argc, char** argv) {
                 fault = "the line could not be played: " + error;
                 break;
             }
-            if (!director.getRunningScene()) fault = "no scene is running";
+            if (done + 1 == opt.faultAt) fault = "a pretended fault (--fault-at)";
+            else if (!director.getRunningScene()) fault = "no scene is running";
             else if (Node::liveCount() > kMostNodes)
                 fault = std::to_string(Node::liveCount()) + " nodes alive: scenes are not let go";
         }
