@@ -27,6 +27,7 @@
 #include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
+#include "tools/PackCheck.h"
 #include "tools/ParentSwitches.h"
 #include "tools/RunnerOptions.h"
 #include "tools/Script.h"
@@ -109,10 +110,9 @@ std::string defaultResources() {
     return candidates.front();
 }
 
+// Whole or not at all: a full disk leaves no half tree under the name.
 bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
+    const bool ok = FileUtils::writeFileAtomically(path, text);
     if (!ok) error = "cannot write " + path;
     return ok;
 }
@@ -200,6 +200,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
         return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
+    // A pack that came without its manifest (one a test or a person made) is played as it is.
+    if (const auto pack = runner::checkPack(opt.resources); !pack.problems.empty())
+        return fail(kBadUsage, runner::packReport(opt.resources, pack));
 
     std::vector<runner::Command> script;
     if (!opt.script.empty()) {
