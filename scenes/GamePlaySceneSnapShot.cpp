@@ -42,9 +42,11 @@ bool GamePlaySceneSnapShot::init() {
 // cache would still hold the photo of an earlier visit under the same path.
 void GamePlaySceneSnapShot::addPhoto() {
     const std::string path = FileUtils::instance().writablePath() + kPhotoFileName;
-    Texture* picture = Texture::createFromFile(path, path);
+    std::string why;
+    Texture* picture = Texture::createFromFile(path, path, &why);
     if (!picture) {
-        logOnce("picture:" + path, "missing picture: " + path);
+        logOnce("picture:" + path, (why == "cannot be read" ? "missing picture: " : "damaged picture: ") + path +
+                                       (why == "cannot be read" ? "" : " " + why));
         return;
     }
     photo_ = Sprite::createWithTexture(picture);

@@ -14,8 +14,9 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    // A picture file; null when the file is missing or not a PNG we can read.
-    static Texture* createFromFile(const std::string& key, const std::string& fullPath);
+    // A picture file; null when the file is missing or not a PNG we can
+    // draw, and then `why` (when given) says which: see pngProblem.
+    static Texture* createFromFile(const std::string& key, const std::string& fullPath, std::string* why = nullptr);
     // Straight (not premultiplied) RGBA, rows from the top.
     static Texture* createFromPixels(const std::string& key, int width, int height,
                                      std::vector<std::uint8_t> rgba);
@@ -40,5 +41,11 @@ private:
 
 // Reads width and height from a PNG header without decoding the image.
 bool readPngSize(const std::string& path, int& width, int& height);
+
+// What keeps a file from being a picture we can draw, "" when nothing does:
+// "cannot be read", "is empty", "is not a PNG", "is cut short" (not even a
+// whole header), "is too large (W x H, at most 16384 x 16384)". Only the
+// header is read: a file cut off after it shows when it is first drawn.
+std::string pngProblem(const std::string& path, int& width, int& height);
 
 }  // namespace engine

@@ -22,9 +22,11 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (requestObserver()) requestObserver()(path);
     if (auto* t = textureForKey(path)) return t;
     const std::string full = FileUtils::instance().fullPathFor(path);
-    Texture* texture = full.empty() ? nullptr : Texture::createFromFile(path, full);
+    std::string why;
+    Texture* texture = full.empty() ? nullptr : Texture::createFromFile(path, full, &why);
     if (!texture) {
-        logOnce("picture:" + path, "missing picture: " + path);
+        // A picture that is there but cannot be drawn is named for what it is.
+        logOnce("picture:" + path, full.empty() ? "missing picture: " + path : "damaged picture: " + path + " " + why);
         return nullptr;
     }
     textures_[path] = texture;

@@ -129,3 +129,43 @@ TEST_F(EngineTest, TouchesMapToDesignSpaceStretchedInEachAxis) {
         EXPECT_FLOAT_EQ(p.y, c.y) << c.w << "x" << c.h;
     }
 }
+
+// A picture the game asks for that cannot be drawn: the sprite is made all the
+// same (the scene goes on without it), and the log says once, for each, what
+// is really wrong with it.
+TEST_F(EngineTest, APictureThatCannotBeDrawnIsNamedForWhatItIsOnce) {
+    struct Case {
+        const char* name;
+        std::string bytes;   // "" with missing: no file at all
+        bool missing;
+        const char* logSays;
+    };
+    picture("huge.png", 16385, 10);
+    picture("largest.png", 16384, 16384);
+    const std::string png("\x89PNG\r\n\x1a\n", 8);
+    const Case cases[] = {
+        {"absent.png", "", true, "missing picture: absent.png"},
+        {"empty.png", "", false, "damaged picture: empty.png is empty"},
+        {"text.png", "GIF89a and more bytes than a header", false, "damaged picture: text.png is not a PNG"},
+        {"header-cut.png", png + std::string("\0\0\0\x0dIH", 6), false, "damaged picture: header-cut.png is cut short"},
+        {"huge.png", "(written above)", false, "damaged picture: huge.png is too large (16385 x 10, at most 16384 x 16384)"},
+    };
+    for (const Case& c : cases) {
+        if (!c.missing && std::string(c.bytes) != "(written above)") {
+            std::ofstream out(root_ / "res" / c.name, std::ios::binary);
+            out << c.bytes;
+        }
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            RefPtr<Sprite> sprite(Sprite::create(c.name));
+            ASSERT_NE(sprite.get(), nullptr);
+            EXPECT_EQ(sprite->getTexture(), nullptr);
+            EXPECT_EQ(sprite->picture(), c.name);
+        }
+    ASSERT_EQ(logLines_.size(), std::size(cases)) << "once each";
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(logLines_[i], cases[i].logSays);
+    // The largest side allowed is a picture.
+    EXPECT_NE(Director::instance().textureCache().addImage("largest.png"), nullptr);
+}
