@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,12 +35,27 @@ std::string resourceDir() { return CLINIC_RESOURCE_DIR; }
 
 fs::path testFile(const std::string& name) { return fs::path(RUNNER_TEST_DIR) / name; }
 
+namespace {
+RunResult run(const std::vector<std::string>& args, const fs::path& folder, int signal, double afterSeconds,
+              std::size_t fileLimit);
+}  // namespace
+
 RunResult runClinicDay(const std::vector<std::string>& args, const fs::path& folder) {
-    return runClinicDayThenSignal(args, folder, 0, 0);
+    return run(args, folder, 0, 0, 0);
 }
 
 RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const fs::path& folder, int signal,
                                  double afterSeconds) {
+    return run(args, folder, signal, afterSeconds, 0);
+}
+
+RunResult runClinicDayOnAFullDisk(const std::vector<std::string>& args, const fs::path& folder, std::size_t bytes) {
+    return run(args, folder, 0, 0, bytes);
+}
+
+namespace {
+RunResult run(const std::vector<std::string>& args, const fs::path& folder, int signal, double afterSeconds,
+              std::size_t fileLimit) {
     fs::create_directories(folder);
     const fs::path outFile = folder / ".stdout", errFile = folder / ".stderr";
     std::vector<std::string> argv{CLINIC_DAY_EXE};
@@ -57,6 +73,12 @@ RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const fs:
         const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) _exit(127);
+        if (fileLimit > 0) {
+            // A write past the limit then fails with EFBIG instead of raising SIGXFSZ.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileLimit, fileLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         dup2(o, 1);
         dup2(e, 2);
         execv(cargv[0], cargv.data());
@@ -75,3 +97,4 @@ RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const fs:
     fs::remove(errFile);
     return r;
 }
+}  // namespace

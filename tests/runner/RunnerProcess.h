@@ -17,6 +17,11 @@ RunResult runClinicDay(const std::vector<std::string>& args, const std::filesyst
 RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const std::filesystem::path& folder,
                                  int signal, double afterSeconds);
 
+// The same, with no file it writes allowed past `bytes` (a full disk: writes
+// beyond fail with EFBIG, as they would with ENOSPC).
+RunResult runClinicDayOnAFullDisk(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                                  std::size_t bytes);
+
 std::string readText(const std::filesystem::path& file);
 void writeText(const std::filesystem::path& file, const std::string& text);
 
