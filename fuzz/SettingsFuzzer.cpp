@@ -40,7 +40,10 @@ void require(bool ok, const char* promise) {
 // A folder of this run's own, removed at exit.
 struct Scratch {
     Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "clinic-settings-fuzz-XXXXXX").string();
+        // Every input is a few small writes and renames: in memory where the system has a place for it.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "clinic-settings-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) broken("a scratch folder can be made");
         path = pattern;
     }
