@@ -86,6 +86,7 @@ struct Options {
     std::string scriptOut;
     bool keep = false;
     bool verbose = false;
+    bool drawEveryFrame = false;  // as the runner headless: only the frames a capture takes
     // Reports event N (counted from 1) as a fault, for checking that a fault's report replays it.
     std::uint64_t faultAt = UINT64_MAX;
 };
@@ -101,6 +102,7 @@ int usage(const std::string& why) {
                  "clinic-monkey: %s\n"
                  "usage: clinic-monkey [--seed N] [--events N] [--seconds S] [--size WxH] [--resources DIR]\n"
                  "                     [--script-out FILE] [--keep] [--verbose]\n"
+                 "                     [--draw-every-frame]\n"
                  "                     [--fault-at N]   (a pretended fault, to check the report)\n",
                  why.c_str());
     return 2;
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
             opt.keep = true;
         } else if (a == "--fault-at") {
             if (!wholeNumber(value(), opt.faultAt)) return usage("--fault-at wants a whole number");
+        } else if (a == "--draw-every-frame") {
+            opt.drawEveryFrame = true;
         } else if (a == "--verbose") {
             opt.verbose = true;
         } else {
@@ -222,6 +226,7 @@ int main(int argc, char** argv) {
         AppDelegate app;
         app.applicationDidFinishLaunching();
         director.setWaitForCaptures(true);
+        director.setDrawEveryFrame(opt.drawEveryFrame);
 
         runner::ScriptHooks hooks;
         hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
