@@ -10,8 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:?usage: tools/monkey-slice.sh BUILD_DIR [EVENTS] [SECONDS]}"
-events="${2:-8000}"
-seconds="${3:-150}"
+events="${2:-25000}"
+seconds="${3:-120}"
 monkey="$build/tools/clinic-monkey"
 [ -x "$monkey" ] || { echo "monkey-slice: no $monkey (build it first)" >&2; exit 2; }
 out="$(mktemp -d)"
