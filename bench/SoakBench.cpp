@@ -21,7 +21,7 @@ void BM_ThousandSwitches(benchmark::State& state) {
         double rssAt100 = 0;
         auto sample = [&](const char* at) {
             const double mb = static_cast<double>(Soak::residentBytes()) / (1024.0 * 1024.0);
-            const LiveCounts c = Soak::count();
+            const LiveCounts c = soak.count();
             state.counters[std::string("rss_mb_") + at] = mb;
             state.counters[std::string("nodes_") + at] = static_cast<double>(c.nodes);
             std::fprintf(stderr, "soak: %4zu switches: %.1f MB resident; %s\n", soak.switches(), mb,

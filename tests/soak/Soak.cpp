@@ -56,9 +56,11 @@ std::string layerName() {
 }  // namespace
 
 std::string describe(const LiveCounts& c) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%zu nodes, %zu textures, %zu listeners, %zu selectors, %zu actions", c.nodes,
-                  c.textures, c.listeners, c.selectors, c.actions);
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "%zu nodes, %zu textures, %zu listeners, %zu selectors, %zu actions, %zu decoded ahead, "
+                  "%zu decoder threads",
+                  c.nodes, c.textures, c.listeners, c.selectors, c.actions, c.decodedAhead, c.decoderThreads);
     return buf;
 }
 
@@ -140,10 +142,15 @@ bool Soak::round(std::string& why) {
     return settle("GamePlaySceneSelection", why);
 }
 
-LiveCounts Soak::count() {
+LiveCounts Soak::count() const {
     Director& director = Director::instance();
-    return {Node::liveCount(), director.textureCache().inUse(), director.eventDispatcher().listenerCount(),
-            NDKHelper::selectorList.size(), director.actionManager().size()};
+    return {Node::liveCount(),
+            director.textureCache().inUse(),
+            director.eventDispatcher().listenerCount(),
+            NDKHelper::selectorList.size(),
+            director.actionManager().size(),
+            renderer_->decodedAhead(),
+            renderer_->decoderThreads()};
 }
 
 std::size_t Soak::residentBytes() {

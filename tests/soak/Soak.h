@@ -15,6 +15,8 @@
 struct LiveCounts {
     // Textures: those in use; the cache may keep unused ones until it is swept.
     std::size_t nodes = 0, textures = 0, listeners = 0, selectors = 0, actions = 0;
+    // The renderer's pictures decoded ahead of a fade, and its decoder threads.
+    std::size_t decodedAhead = 0, decoderThreads = 0;
     bool operator==(const LiveCounts&) const = default;
 };
 std::string describe(const LiveCounts& c);
@@ -33,7 +35,7 @@ public:
     std::size_t switches() const { return switches_; }
 
     // Counted on the map, once the fade is over and the frame's leftovers freed.
-    static LiveCounts count();
+    LiveCounts count() const;
     // The process's resident memory, in bytes.
     static std::size_t residentBytes();
 

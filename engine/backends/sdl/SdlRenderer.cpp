@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Trace.h"
 
@@ -271,33 +272,43 @@ void SdlRenderer::prepare(const DrawList& items) {
         work.emplace_back(t, std::move(promise));
     }
     if (work.empty()) return;
+    Decoder decoder;
+    for (const auto& entry : work) decoder.results.push_back(decoding_[entry.first].pixels);
     // The textures stay alive in decoding_ until their promise is kept and
     // taken; the thread reads only their paths and pixels, which never change.
-    decoders_.emplace_back([work = std::move(work)]() mutable {
+    decoder.thread = std::thread([work = std::move(work)]() mutable {
         const ThreadBuffersReturned returned;
         for (auto& [texture, promise] : work) promise.set_value(std::make_shared<Decoded>(*texture));
     });
+    decoders_.push_back(std::move(decoder));
 }
 
 void SdlRenderer::stopDecoding() {
-    for (auto& d : decoders_) d.join();
+    for (auto& d : decoders_) d.thread.join();
     decoders_.clear();
     decoding_.clear();
 }
 
 void SdlRenderer::dropUnshownDecodes() {
+    const TextureCache& cache = Director::instance().textureCache();
     for (auto it = decoding_.begin(); it != decoding_.end();) {
         const bool ready = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        if (ready && it->second.texture->referenceCount() == 1) {
+        // Shown by nothing: held by us alone, or by us and the texture cache
+        // (which keeps a picture of a scene long gone until it is swept).
+        const Texture* t = it->second.texture.get();
+        const unsigned unshown = cache.textureForKey(t->key()) == t ? 2 : 1;
+        if (ready && t->referenceCount() <= unshown) {
             it = decoding_.erase(it);
         } else {
             ++it;
         }
     }
-    if (decoding_.empty()) {
-        for (auto& d : decoders_) d.join();
-        decoders_.clear();
-    }
+    std::erase_if(decoders_, [](Decoder& d) {
+        for (const auto& r : d.results)
+            if (r.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        d.thread.join();  // it has kept its last promise and is returning
+        return true;
+    });
 }
 
 void SdlRenderer::flushSdl() {

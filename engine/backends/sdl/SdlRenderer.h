@@ -58,6 +58,10 @@ public:
     // software renderer each is drawn at once, so this is what a frame pays for.
     int lastDrawCalls() const { return drawCalls_; }
     SDL_Surface* surface() const { return surface_; }
+    // Pictures decoded ahead and not yet drawn or let go, and the decoder
+    // threads not yet joined: both come back down once nothing shows them.
+    std::size_t decodedAhead() const { return decoding_.size(); }
+    std::size_t decoderThreads() const { return decoders_.size(); }
     SDL_Renderer* sdlRenderer() const;
 
 private:
@@ -84,7 +88,13 @@ private:
         std::shared_future<std::shared_ptr<Decoded>> pixels;
     };
     std::map<const Texture*, Decoding> decoding_;
-    std::vector<std::thread> decoders_;
+    // A decoder is joined once it has kept all its promises, whether or not
+    // what it made was ever drawn: a long session starts one at every fade.
+    struct Decoder {
+        std::thread thread;
+        std::vector<std::shared_future<std::shared_ptr<Decoded>>> results;
+    };
+    std::vector<Decoder> decoders_;
     // Waits for every decoder and lets go of what they made.
     void stopDecoding();
     // Lets go of decoded pictures that nothing shows any more.
