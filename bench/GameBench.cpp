@@ -58,6 +58,7 @@
 #include "engine/core/Transition.h"
 #include "engine/native/NativeCall.h"
 #include "host/DesktopHost.h"
+#include "tests/support/Scratch.h"
 #include "tools/Script.h"
 
 extern char** environ;
@@ -73,24 +74,6 @@ const std::vector<std::string> kScripts = {"level1", "level3", "level4", "level5
 
 std::string scriptPath(const std::string& name) { return std::string(CLINIC_BENCH_SOURCE_DIR) + "/tools/scripts/" + name + ".txt"; }
 
-// A folder of the bench's own, unique per run, removed when it goes.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "clinic-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -142,7 +125,7 @@ struct Replay {
 // quads are kept.
 Replay play(const std::string& script, int width, int height, bool snapshot) {
     Replay out;
-    Scratch scratch;
+    ScratchDir scratch("bench");
     std::string error;
     const auto text = FileUtils::readFile(scriptPath(script));
     const auto commands = text ? runner::parseScript(*text, script, error) : std::nullopt;
@@ -527,7 +510,7 @@ bool spawnAndWait(std::vector<std::string> args, int& status, rusage& usage) {
     return spawned == 0 && wait4(pid, &status, 0, &usage) == pid;
 }
 
-std::vector<std::string> runnerArgs(const Scratch& scratch, const std::string& script, const std::vector<std::string>& extra) {
+std::vector<std::string> runnerArgs(const ScratchDir& scratch, const std::string& script, const std::vector<std::string>& extra) {
     std::vector<std::string> args = {CLINIC_BENCH_RUNNER, "--headless", "--host", "manual",
                                      "--resources", CLINIC_BENCH_RESOURCES,
                                      "--writable", (scratch.path() / "w").string(),
@@ -543,7 +526,7 @@ void BM_Headless(benchmark::State& state, const std::string& script, const std::
     const double gameSeconds = static_cast<double>(discovered()[script].frameCount) / 60.0;
     double seconds = 0;
     for (auto _ : state) {
-        Scratch scratch;
+        ScratchDir scratch("bench");
         int status = 0;
         rusage usage{};
         const auto start = Clock::now();
@@ -578,7 +561,7 @@ int measureChild(int argc, char** argv) {
 void BM_Memory(benchmark::State& state, const std::string& script) {
     double peak = 0;
     for (auto _ : state) {
-        Scratch scratch;
+        ScratchDir scratch("bench");
         const std::string note = (scratch.path() / "peak.txt").string();
         std::vector<std::string> args = {"/proc/self/exe", kMeasureFlag, note};
         for (auto& a : runnerArgs(scratch, script, {})) args.push_back(a);

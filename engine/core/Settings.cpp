@@ -77,7 +77,7 @@ void Settings::open(const std::string& file) {
     };
     if (!next() || line != kHeader) {
         if (bytes->empty()) return;
-        setAside("is not a settings file; using defaults");
+        setAside(*bytes, "is not a settings file; using defaults");
         return;
     }
     int damaged = 0;
@@ -95,14 +95,13 @@ void Settings::open(const std::string& file) {
         values_[*key] = *value;
     }
     if (damaged > 0)
-        setAside("has " + std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines") +
+        setAside(*bytes, "has " + std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines") +
                  ", skipped; the rest is kept");
 }
 
-void Settings::setAside(const std::string& why) const {
+void Settings::setAside(const std::string& bytes, const std::string& why) const {
     const std::string copy = file_ + ".damaged";
-    const auto bytes = FileUtils::readFile(file_);
-    const bool kept = bytes && FileUtils::writeFileAtomically(copy, *bytes);
+    const bool kept = FileUtils::writeFileAtomically(copy, bytes);
     logOnce("settings:" + file_, "settings: " + file_ + " " + why + (kept ? " (the file as found is in " + copy + ")"
                                                                            : " (it could not be copied aside)"));
 }

@@ -36,7 +36,7 @@ public:
 private:
     void save() const;
     // Keeps the file as found beside it, before anything overwrites it.
-    void setAside(const std::string& why) const;
+    void setAside(const std::string& bytes, const std::string& why) const;
     std::string file_;
     bool writable_ = true;  // false: a store we could not read is never overwritten
     std::map<std::string, std::string> values_;  // "b:true", "s:text"

@@ -65,12 +65,16 @@ protected:
             wait(1.05);
         }
     }
-    void playToFinale() {
+    // From the start to tool 3 armed: both brushing tasks done.
+    void brushTeethAndHair() {
         startAndOpen();
         brushTask(1);
         wait(1.05);
         brushTask(2);
         wait(1.05);
+    }
+    void playToFinale() {
+        brushTeethAndHair();
         packBag();
         wait(2.25);
         pressTool(4);
@@ -295,11 +299,7 @@ TEST_F(Level1Test, TheHairGrowsThirteenTimesThenIsCutToSize) {
 }
 
 TEST_F(Level1Test, TheBagIsPackedInOrder) {
-    startAndOpen();
-    brushTask(1);
-    wait(1.05);
-    brushTask(2);
-    wait(1.05);
+    brushTeethAndHair();
     pressTool(3);
     wait(1.05);
     Node* bag = find("scene1/dressPack/2.png");
@@ -548,11 +548,7 @@ TEST_F(Level1Test, EachBrushLeavesOffTheRightEdgeOverOneAndAQuarterSeconds) {
 }
 
 TEST_F(Level1Test, TheBagDropsInAndTheHandbagAndStethoscopeSwingInOnTheirCurves) {
-    startAndOpen();
-    brushTask(1);
-    wait(1.05);
-    brushTask(2);
-    wait(1.05);
+    brushTeethAndHair();
     pressTool(3);
     Node* bag = find("scene1/dressPack/2.png");
     std::vector<Sample> drop;
