@@ -59,6 +59,7 @@
 #include "engine/native/NativeCall.h"
 #include "host/DesktopHost.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/ScriptReplay.h"
 #include "tools/Script.h"
 
 extern char** environ;
@@ -125,82 +126,53 @@ struct Replay {
 // quads are kept.
 Replay play(const std::string& script, int width, int height, bool snapshot) {
     Replay out;
-    ScratchDir scratch("bench");
-    std::string error;
-    const auto text = FileUtils::readFile(scriptPath(script));
-    const auto commands = text ? runner::parseScript(*text, script, error) : std::nullopt;
-    if (!commands) return out;
-
     Director& director = Director::instance();
-    director.reset();
-    resetLogOnce();
-    NDKHelper::selectorList.clear();
-    FileUtils::instance().setSearchPaths({CLINIC_BENCH_RESOURCES});
-    FileUtils::instance().setWritablePath((scratch.path() / "w").string() + "/");
-    fs::create_directories(scratch.path() / "w");
-    Settings::instance().open((scratch.path() / "w" / "settings.txt").string());
-    Audio::setBackend(std::make_shared<SilentAudio>());
     auto renderer = std::make_shared<sdl::SdlRenderer>(width, height);
-    director.setRenderBackend(renderer);
-    View::setFactory([=](const std::string& title) -> View* {
-        return createAutoreleased<View>(title, Size{static_cast<float>(width), static_cast<float>(height)});
-    });
-    DesktopHostOptions host;
-    host.manualAds = true;
-    host.galleryDir = (scratch.path() / "gallery").string();
-    installDesktopHost(host);
-    {
-        director.setView(View::create("Clinic Day"));
-        AppDelegate app;
-        app.applicationDidFinishLaunching();
-        director.setWaitForCaptures(true);
-
-        std::set<const Texture*> seen;
-        RefPtr<Scene> lastShown;
-        runner::ScriptHooks hooks;
-        hooks.hostSend = [](const std::string& message) { HandleIncomingMessageText(message); };
-        auto start = Clock::now();
-        auto frameStart = start;
-        hooks.afterFrame = [&] {
-            Frame f;
-            f.ms = ms(Clock::now() - start);
-            const Scene* shown = shownScene();
-            if (director.isInTransition()) f.label = "fade";
-            else f.label = kindOf(director.getCurrentGameScene());
-            if (director.getRunningScene()) f.particles = liveParticles(director.getRunningScene());
-            if (f.label == "level" && f.particles > 0) f.label = "burst";
-            if (shown != lastShown.get()) {
-                f.first = lastShown ? kindOf(shown) : "launch";
-                lastShown = const_cast<Scene*>(shown);
-            }
-            f.drawCalls = renderer->lastDrawCalls();
-            if (snapshot) {
-                out.lists.push_back(director.buildFrame());
-                for (const DrawItem& item : out.lists.back())
-                    if (item.texture && seen.insert(item.texture).second)
-                        out.keep.emplace_back(const_cast<Texture*>(item.texture));
-            }
-            out.frames.push_back(std::move(f));
-            // During a fade each frame keeps its 1/60 s slot, as in the window:
-            // the pictures of the coming scene are decoded meanwhile, and an
-            // unpaced replay would give them no time to be.
-            if (director.isInTransition())
-                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
-            start = frameStart = Clock::now();
-            return true;
-        };
-        runner::playScript(*commands, hooks, error);
+    std::set<const Texture*> seen;
+    RefPtr<Scene> lastShown;
+    auto start = Clock::now();
+    auto frameStart = start;
+    ScriptReplay replay;
+    replay.script = scriptPath(script);
+    replay.resources = CLINIC_BENCH_RESOURCES;
+    replay.width = width;
+    replay.height = height;
+    replay.renderer = renderer;
+    replay.afterFrame = [&] {
+        Frame f;
+        f.ms = ms(Clock::now() - start);
+        const Scene* shown = shownScene();
+        if (director.isInTransition()) f.label = "fade";
+        else f.label = kindOf(director.getCurrentGameScene());
+        if (director.getRunningScene()) f.particles = liveParticles(director.getRunningScene());
+        if (f.label == "level" && f.particles > 0) f.label = "burst";
+        if (shown != lastShown.get()) {
+            f.first = lastShown ? kindOf(shown) : "launch";
+            lastShown = const_cast<Scene*>(shown);
+        }
+        f.drawCalls = renderer->lastDrawCalls();
+        if (snapshot) {
+            out.lists.push_back(director.buildFrame());
+            for (const DrawItem& item : out.lists.back())
+                if (item.texture && seen.insert(item.texture).second)
+                    out.keep.emplace_back(const_cast<Texture*>(item.texture));
+        }
+        out.frames.push_back(std::move(f));
+        // During a fade each frame keeps its 1/60 s slot, as in the window:
+        // the pictures of the coming scene are decoded meanwhile, and an
+        // unpaced replay would give them no time to be.
+        if (director.isInTransition())
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+        start = frameStart = Clock::now();
+        return true;
+    };
+    replay.finished = [&] {
         out.frameCount = director.frameCount();
-        director.finishPendingWrites();
         lastShown = nullptr;
-        director.reset();
-    }
-    uninstallDesktopHost();
-    NDKHelper::selectorList.clear();
-    View::setFactory(nullptr);
-    Audio::setBackend(nullptr);
-    Settings::instance().open("");
-    FileUtils::instance().setSearchPaths({});
+    };
+    replay.launched = [&] { start = frameStart = Clock::now(); };
+    std::string error;
+    if (!replayScript(replay, error)) std::fprintf(stderr, "%s: %s\n", script.c_str(), error.c_str());
     return out;
 }
 

@@ -30,6 +30,7 @@ std::string usage() {
            "  --headless          no window and no sound device (needs --script)\n"
            "  --draw-every-frame  headless: draw every frame (default: only the frames a capture takes;\n"
            "                      the log, trees, shots and captures are the same either way)\n"
+           "  --software          window: draw in software, not on the GPU (headless always does)\n"
            "  --size WxH          window or offscreen size in pixels (default 640x960)\n"
            "  --resources DIR     the picture and sound pack (default: the pack built or installed\n"
            "                      beside the program)\n"
@@ -78,7 +79,8 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
         };
         const bool isSwitch =
             flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version" ||
-            flag == "--mute-music" || flag == "--mute-effects" || flag == "--draw-every-frame";
+            flag == "--mute-music" || flag == "--mute-effects" || flag == "--draw-every-frame" ||
+            flag == "--software";
         if (isSwitch && attached) {
             error = flag + " takes no value";
             return std::nullopt;
@@ -94,6 +96,8 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             o.headless = true;
         } else if (flag == "--draw-every-frame") {
             o.drawEveryFrame = true;
+        } else if (flag == "--software") {
+            o.software = true;
         } else if (flag == "--allow-open") {
             o.allowOpen = true;
         } else if (flag == "--help" || flag == "-h") {

@@ -10,6 +10,7 @@ namespace runner {
 struct RunnerOptions {
     bool headless = false;
     bool drawEveryFrame = false;  // headless: draw every frame, not only those a capture takes
+    bool software = false;        // window: SDL's software renderer, not the GPU
     int width = 640, height = 960;
     std::string resources;  // "" until defaulted
     std::string writable;   // "" until defaulted

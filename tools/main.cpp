@@ -13,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
+#include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/DataFolder.h"
 #include "engine/backends/sdl/MixerAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -119,7 +120,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 
 // The frame as it stands, drawn afresh: drawing changes nothing in the game,
 // and a shot before the first frame still shows the first scene.
-bool writeShot(sdl::SdlRenderer& renderer, const std::string& path, std::string& error) {
+bool writeShot(sdl::FrameRenderer& renderer, const std::string& path, std::string& error) {
     const Size design = Director::instance().getWinSize();
     renderer.render(Director::instance().buildFrame(), design.width, design.height);
     Image image;
@@ -242,21 +243,46 @@ int main(int argc, char** argv) {
     director.random().reseed(opt.seed);
     Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
 
-    auto renderer = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
-    if (!renderer->ok()) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
-    director.setRenderBackend(renderer);
-
+    // Headless, the software renderer draws into memory; a window gets the
+    // GPU's renderer when it has one (and --software does not say otherwise).
+    std::shared_ptr<sdl::FrameRenderer> renderer;
     std::unique_ptr<sdl::SdlWindow> window;
+    auto drawInSoftware = [&]() {
+        auto software = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
+        if (!software->ok()) return;
+        if (window && window->ok()) window->attach(*software);
+        renderer = software;
+    };
+    if (opt.headless) {
+        drawInSoftware();
+        if (!renderer) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
+        director.setRenderBackend(renderer);
+    }
+
     const bool scripted = !opt.script.empty();
     View::setFactory([&](const std::string& title) -> View* {
         if (!opt.headless) {
             window = std::make_unique<sdl::SdlWindow>(title, opt.width, opt.height);
-            if (window->ok()) window->attach(*renderer);
+            if (window->ok() && !opt.software) {
+                auto gpu = std::make_shared<sdl::AcceleratedRenderer>(window->window());
+                if (gpu->ok()) {
+                    renderer = gpu;
+                    engine::log("renderer: SDL's " + gpu->name() + " renderer" +
+                                (gpu->device().empty() ? std::string() : " on " + gpu->device()));
+                } else {
+                    engine::log("renderer: drawing in software (" + gpu->problem() + ")");
+                }
+            }
+            if (window->ok() && !renderer) drawInSoftware();
+            director.setRenderBackend(renderer);
         }
-        return createAutoreleased<View>(title, Size{static_cast<float>(renderer->width()),
-                                                    static_cast<float>(renderer->height())});
+        const Size size = renderer ? Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())}
+                                   : Size{static_cast<float>(opt.width), static_cast<float>(opt.height)};
+        return createAutoreleased<View>(title, size);
     });
-    sdl::SdlEventPump pump([&](int w, int h) { renderer->setOutputSize(w, h); },
+    sdl::SdlEventPump pump([&](int w, int h) {
+        if (renderer) renderer->setOutputSize(w, h);
+    },
                            scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
     pump.setKeyHandler([](SDL_Keycode key) {
         const std::string said = runner::parentSwitch(key);
@@ -285,6 +311,8 @@ int main(int argc, char** argv) {
         app.applicationDidFinishLaunching();
         if (!opt.headless && (!window || !window->ok())) {
             code = fail(1, "cannot open a window (try --headless with a --script)");
+        } else if (!renderer) {
+            code = fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
         } else if (scripted) {
             director.setWaitForCaptures(true);
             // Nobody watches a headless replay: frames are drawn for the captures alone.
@@ -313,6 +341,9 @@ int main(int argc, char** argv) {
     }
     if (gStopSignal && code == 0) code = 128 + gStopSignal;
     View::setFactory(nullptr);
+    // The GPU's renderer goes before the window it draws on.
+    director.setRenderBackend(nullptr);
+    renderer.reset();
     window.reset();
     Audio::setBackend(nullptr);
     SDL_Quit();

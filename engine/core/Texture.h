@@ -28,8 +28,13 @@ public:
     Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-    // Owned by the rendering backend; freed with the texture.
-    mutable std::shared_ptr<void> backendData;
+    // What a rendering backend made of the picture, on its first draw;
+    // freed with the texture. Each backend checks the type is its own (two
+    // renderers may draw one picture: a window's and a screenshot's).
+    struct BackendData {
+        virtual ~BackendData() = default;
+    };
+    mutable std::shared_ptr<BackendData> backendData;
 
     bool init() { return true; }
 

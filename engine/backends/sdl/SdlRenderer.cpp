@@ -1,130 +1,25 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <atomic>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <map>
-#include <thread>
 #include <tuple>
+#include <vector>
 
 #include <pixman.h>
 
-#include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
-
+#include "engine/backends/sdl/ScreenQuad.h"
 #include "engine/core/Director.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Trace.h"
 
 namespace engine::sdl {
 
-// The software renderer and everything uploaded to it. Textures keep a weak
-// handle so that a picture outliving its renderer never frees into a dead one.
-struct SdlRenderer::Device {
-    SDL_Renderer* renderer = nullptr;
-    ~Device() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-    }
-};
-
-namespace {
-
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-// Every picture in ARGB8888, the target too: the format SDL's blitters are
-// made for (with RGBA, SDL 2.26 falls back to its slow generic blitter).
-SDL_Surface* argbSurfaceFor(const Texture& texture) {
-    SDL_Surface* source = nullptr;
-    if (!texture.pixels().empty())
-        source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()), texture.width(),
-                                                    texture.height(), 32, texture.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    else if (!texture.fullPath().empty())
-        source = IMG_Load(texture.fullPath().c_str());
-    if (!source) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(source);
-    return argb;
-}
-
-}  // namespace
-
-// A picture read and got ready for drawing, on any thread: its ARGB8888
-// pixels, a premultiplied copy for the filtered draws, what it is made of.
-struct SdlRenderer::Decoded {
-    SDL_Surface* argb = nullptr;  // null: the picture could not be read
-    std::vector<std::uint32_t> premultiplied;
-    bool opaque = true, white = true;
-    explicit Decoded(const Texture& texture) : argb(argbSurfaceFor(texture)) {
-        if (!argb) return;
-        premultiplied.resize(static_cast<std::size_t>(argb->w) * argb->h);
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                const Uint32 p = row[x];
-                const Uint32 a = p >> 24;
-                opaque = opaque && a == 0xff;
-                white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
-                auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
-                premultiplied[static_cast<std::size_t>(y) * argb->w + x] =
-                    (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-            }
-        }
-    }
-    ~Decoded() {
-        if (argb) SDL_FreeSurface(argb);
-    }
-    Decoded(const Decoded&) = delete;
-    Decoded& operator=(const Decoded&) = delete;
-};
-
-namespace {
-
-// A picture on the surface: its corners in pixels (y down), in the order of
-// DrawItem's (bottom left, bottom right, top right, top left).
-struct OnScreen {
-    Vec2 c[4];
-    // Neither turned nor mirrored.
-    bool upright() const {
-        constexpr float e = 1e-3f;
-        return std::abs(c[0].y - c[1].y) < e && std::abs(c[3].y - c[2].y) < e && std::abs(c[0].x - c[3].x) < e &&
-               std::abs(c[1].x - c[2].x) < e && c[1].x > c[0].x && c[0].y > c[3].y;
-    }
-    // Upright at the picture's own size: a plain copy, pixel for pixel.
-    bool exact(int w, int h) const {
-        constexpr float e = 1e-2f;
-        return upright() && std::abs(c[1].x - c[0].x - static_cast<float>(w)) < e &&
-               std::abs(c[0].y - c[3].y - static_cast<float>(h)) < e;
-    }
-};
-
-// SDL keeps an error buffer per thread and frees it only for threads it made
-// itself; the engine writes captures on threads of its own, so each of those
-// hands its buffer back when its write is done.
-const std::thread::id kFirstThread = std::this_thread::get_id();
-struct ThreadBuffersReturned {
-    ~ThreadBuffersReturned() {
-        if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
-    }
-};
-
-}  // namespace
-
 // What a picture became on this renderer: an SDL texture for plain copies and
 // a premultiplied copy, made a pixman image the first time it is drawn scaled
-// or turned, for pixman's filtered transforms. A picture outliving its
-// renderer never frees into a dead one.
-struct SdlRenderer::Uploaded {
-    std::weak_ptr<void> owner;
-    SDL_Texture* texture = nullptr;  // null: the picture could not be read; draw nothing
-    bool opaque = false;
-    int width = 0, height = 0;
+// or turned, for pixman's filtered transforms.
+struct SdlRenderer::Uploaded : DeviceTexture {
     std::vector<std::uint32_t> premultiplied;
     pixman_image_t* image = nullptr;
     // Made filtered at the sizes in whole pixels it is drawn upright at: its
@@ -138,23 +33,16 @@ struct SdlRenderer::Uploaded {
         sized.clear();
         sizedPixels = 0;
     }
-    ~Uploaded() {
+    ~Uploaded() override {
         if (image) pixman_image_unref(image);
         forgetSizes();
-        if (owner.expired()) return;
-        if (texture) SDL_DestroyTexture(texture);
     }
 };
 
-SdlRenderer::SdlRenderer(int width, int height) {
-    // SDL_image sets its PNG reader up on first use; done here, once, before
-    // any decoding thread could race to do it.
-    IMG_Init(IMG_INIT_PNG);
-    setOutputSize(width, height);
-}
+SdlRenderer::SdlRenderer(int width, int height) { setOutputSize(width, height); }
 
 SdlRenderer::~SdlRenderer() {
-    stopDecoding();
+    decoder_.stop();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -164,7 +52,7 @@ SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->rende
 
 void SdlRenderer::setOutputSize(int width, int height) {
     if (surface_ && width == width_ && height == height_) return;
-    stopDecoding();
+    decoder_.stop();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     target_ = nullptr;
@@ -180,7 +68,7 @@ void SdlRenderer::setOutputSize(int width, int height) {
     // pixman's a8r8g8b8 is SDL's ARGB8888: one 32-bit word a pixel, alpha on top.
     target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, static_cast<std::uint32_t*>(surface_->pixels),
                                        surface_->pitch);
-    auto device = std::make_shared<Device>();
+    auto device = std::make_shared<SdlDevice>();
     device->renderer = SDL_CreateSoftwareRenderer(surface_);
     if (!device->renderer || !target_) {
         engine::log(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
@@ -189,19 +77,16 @@ void SdlRenderer::setOutputSize(int width, int height) {
     device_ = std::move(device);
 }
 
+SdlRenderer::Uploaded* SdlRenderer::uploadedHere(const Texture* texture) const {
+    auto* up = dynamic_cast<Uploaded*>(texture->backendData.get());
+    return up && up->owner.lock() == device_ ? up : nullptr;
+}
+
 SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
-    if (auto* up = static_cast<Uploaded*>(texture->backendData.get());
-        up && up->owner.lock() == std::static_pointer_cast<void>(device_))
-        return up;
+    if (Uploaded* up = uploadedHere(texture)) return up;
     auto up = std::make_shared<Uploaded>();
-    up->owner = std::static_pointer_cast<void>(device_);
-    std::shared_ptr<Decoded> decoded;
-    if (auto ahead = decoding_.find(texture); ahead != decoding_.end()) {
-        decoded = ahead->second.pixels.get();
-        decoding_.erase(ahead);
-    } else {
-        decoded = std::make_shared<Decoded>(*texture);
-    }
+    up->owner = device_;
+    const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
     if (SDL_Surface* pixels = decoded->argb) {
         up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w,
                                         pixels->h);
@@ -260,55 +145,7 @@ pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int
 
 void SdlRenderer::prepare(const DrawList& items) {
     if (!device_) return;
-    std::vector<std::pair<const Texture*, std::promise<std::shared_ptr<Decoded>>>> work;
-    for (const DrawItem& item : items) {
-        const Texture* t = item.texture;
-        if (!t || decoding_.count(t)) continue;
-        if (auto* up = static_cast<Uploaded*>(t->backendData.get());
-            up && up->owner.lock() == std::static_pointer_cast<void>(device_))
-            continue;
-        std::promise<std::shared_ptr<Decoded>> promise;
-        decoding_[t] = {RefPtr<Texture>(const_cast<Texture*>(t)), promise.get_future().share()};
-        work.emplace_back(t, std::move(promise));
-    }
-    if (work.empty()) return;
-    Decoder decoder;
-    for (const auto& entry : work) decoder.results.push_back(decoding_[entry.first].pixels);
-    // The textures stay alive in decoding_ until their promise is kept and
-    // taken; the thread reads only their paths and pixels, which never change.
-    decoder.thread = std::thread([work = std::move(work)]() mutable {
-        const ThreadBuffersReturned returned;
-        for (auto& [texture, promise] : work) promise.set_value(std::make_shared<Decoded>(*texture));
-    });
-    decoders_.push_back(std::move(decoder));
-}
-
-void SdlRenderer::stopDecoding() {
-    for (auto& d : decoders_) d.thread.join();
-    decoders_.clear();
-    decoding_.clear();
-}
-
-void SdlRenderer::dropUnshownDecodes() {
-    const TextureCache& cache = Director::instance().textureCache();
-    for (auto it = decoding_.begin(); it != decoding_.end();) {
-        const bool ready = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        // Shown by nothing: held by us alone, or by us and the texture cache
-        // (which keeps a picture of a scene long gone until it is swept).
-        const Texture* t = it->second.texture.get();
-        const unsigned unshown = cache.textureForKey(t->key()) == t ? 2 : 1;
-        if (ready && t->referenceCount() <= unshown) {
-            it = decoding_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::erase_if(decoders_, [](Decoder& d) {
-        for (const auto& r : d.results)
-            if (r.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-        d.thread.join();  // it has kept its last promise and is returning
-        return true;
-    });
+    decoder_.readAhead(items, [this](const Texture* t) { return uploadedHere(t) != nullptr; });
 }
 
 void SdlRenderer::flushSdl() {
@@ -317,7 +154,7 @@ void SdlRenderer::flushSdl() {
     sdlPending_ = false;
 }
 
-void SdlRenderer::copyExact(Uploaded& up, const OnScreenRect& r, SDL_Color c, BlendMode blend) {
+void SdlRenderer::copyExact(Uploaded& up, const SDL_Rect& dst, SDL_Color c, BlendMode blend) {
     SDL_Texture* t = up.texture;
     const bool plain = up.opaque && blend == BlendMode::Alpha && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255;
     // An opaque picture at full opacity covers what is under it: copied, not blended.
@@ -325,8 +162,6 @@ void SdlRenderer::copyExact(Uploaded& up, const OnScreenRect& r, SDL_Color c, Bl
                                      : (blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
-    // Whole pixels: the picture lands on the grid, as sharp as it was drawn.
-    const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), up.width, up.height};
     SDL_RenderCopy(device_->renderer, t, nullptr, &dst);
     sdlPending_ = true;
     ++drawCalls_;
@@ -398,7 +233,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     batches_ = 0;
     drawCalls_ = 0;
     if (!device_) return;
-    if (!decoding_.empty()) dropUnshownDecodes();
+    decoder_.dropUnshown();
     SDL_Renderer* r = device_->renderer;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -409,25 +244,17 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     const float sx = designWidth > 0 ? width_ / designWidth : 1;
     const float sy = designHeight > 0 ? height_ / designHeight : 1;
 
-    const void* runTexture = nullptr;
-    BlendMode runBlend = BlendMode::Alpha;
-    bool first = true;
+    QuadRuns runs;
     for (const DrawItem& item : items) {
         Uploaded* up = nullptr;
         if (item.texture) {
             up = upload(item.texture);
             if (!up->texture) continue;
         }
-        // Runs of one texture and one blend mode, for those who count them.
-        if (first || up != runTexture || item.blend != runBlend) ++batches_;
-        first = false;
-        runTexture = up;
-        runBlend = item.blend;
+        runs.add(up, item.blend);
 
-        OnScreen on;
-        for (int i = 0; i < 4; ++i) on.c[i] = {item.corners[i].x * sx, (designHeight - item.corners[i].y) * sy};
-        const SDL_Color colour{channel(item.color.r), channel(item.color.g), channel(item.color.b),
-                               channel(item.color.a)};
+        const ScreenQuad on = ScreenQuad::of(item, sx, sy, designHeight);
+        const SDL_Color colour = quadColour(item.color);
         if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
         const SDL_BlendMode mode = item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 
@@ -435,10 +262,9 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
             // A solid quad: the fade's black over the whole screen. pixman
             // lays a see-through colour over it several times faster than SDL.
             if (on.upright() && item.blend == BlendMode::Alpha) {
-                const int x0 = std::max(0, static_cast<int>(std::lround(on.c[3].x)));
-                const int y0 = std::max(0, static_cast<int>(std::lround(on.c[3].y)));
-                const int x1 = std::min(width_, static_cast<int>(std::lround(on.c[1].x)));
-                const int y1 = std::min(height_, static_cast<int>(std::lround(on.c[1].y)));
+                const SDL_Rect area = on.cornerRect();
+                const int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+                const int x1 = std::min(width_, area.x + area.w), y1 = std::min(height_, area.y + area.h);
                 if (x1 > x0 && y1 > y0) {
                     auto wide = [a = colour.a](unsigned v) { return static_cast<std::uint16_t>((v * a + 127) / 255 * 257); };
                     const pixman_color_t premultiplied{wide(colour.r), wide(colour.g), wide(colour.b),
@@ -468,7 +294,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
             continue;
         }
         if (on.exact(up->width, up->height)) {
-            copyExact(*up, {on.c[3].x, on.c[3].y}, colour, item.blend);
+            copyExact(*up, on.exactRect(up->width, up->height), colour, item.blend);
             continue;
         }
         // Upright but scaled: a copy made filtered at that size in whole
@@ -476,11 +302,9 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
         // through a few sizes, a burst's particles through a few dozen.
         const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
         if (on.upright() && !(tinted && item.blend == BlendMode::Alpha)) {
-            const int w = static_cast<int>(std::lround(on.c[1].x - on.c[0].x));
-            const int h = static_cast<int>(std::lround(on.c[0].y - on.c[3].y));
+            const SDL_Rect into = on.scaledRect();
+            const int x = into.x, y = into.y, w = into.w, h = into.h;
             if (w <= 0 || h <= 0) continue;  // under half a pixel: nothing to see
-            const float cx = (on.c[0].x + on.c[1].x) / 2, cy = (on.c[0].y + on.c[3].y) / 2;
-            const int x = static_cast<int>(std::lround(cx - w / 2.0f)), y = static_cast<int>(std::lround(cy - h / 2.0f));
             // Light of a white picture: its colour added through its coverage.
             const bool light = item.blend == BlendMode::Additive && up->white;
             if (pixman_image_t* copy = sizedCopy(item.texture, *up, w, h, light)) {
@@ -516,6 +340,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
         sdlPending_ = true;
         ++drawCalls_;
     }
+    batches_ = runs.runs();
     flushSdl();
     if (presenter_) presenter_(surface_);
 }
@@ -539,91 +364,5 @@ bool SdlRenderer::readPixels(Image& out) {
     return true;
 }
 
-
-namespace {
-// SDL_image's PNG writer does not look at what its writes return: on a full
-// disk it reports success over a cut-off file. So the picture is made in
-// memory, and our own writes, each one checked, put it on disk.
-struct Grown {
-    std::vector<std::uint8_t> bytes;
-    std::size_t at = 0;
-};
-Grown& grownOf(SDL_RWops* rw) { return *static_cast<Grown*>(rw->hidden.unknown.data1); }
-Sint64 SDLCALL grownSize(SDL_RWops* rw) { return static_cast<Sint64>(grownOf(rw).bytes.size()); }
-Sint64 SDLCALL grownSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    Grown& g = grownOf(rw);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(g.at)
-                                                                          : static_cast<Sint64>(g.bytes.size());
-    if (base + offset < 0) return -1;
-    g.at = static_cast<std::size_t>(base + offset);
-    return static_cast<Sint64>(g.at);
-}
-size_t SDLCALL grownRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t SDLCALL grownWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    Grown& g = grownOf(rw);
-    const std::size_t n = size * count;
-    if (g.bytes.size() < g.at + n) g.bytes.resize(g.at + n);
-    std::memcpy(g.bytes.data() + g.at, data, n);
-    g.at += n;
-    return count;
-}
-int SDLCALL grownClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& out) {
-    Grown grown;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->size = grownSize;
-    rw->seek = grownSeek;
-    rw->read = grownRead;
-    rw->write = grownWrite;
-    rw->close = grownClose;
-    rw->hidden.unknown.data1 = &grown;
-    const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
-    SDL_FreeRW(rw);
-    if (ok) out = std::move(grown.bytes);
-    return ok && !out.empty();
-}
-
-// Every byte written, or false: a short write, a full disk, a failed close.
-bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    return closed && done == bytes.size();
-}
-}  // namespace
-
-bool SdlRenderer::writePng(const Image& image, const std::string& path) {
-    const ThreadBuffersReturned returned;
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    std::vector<std::uint8_t> png;
-    const bool encoded = encodePng(s, png);
-    SDL_FreeSurface(s);
-    if (!encoded) return false;
-    // Written beside the target and renamed over it: a reader finds the whole
-    // picture or none, and a failed write leaves nothing at that name.
-    static std::atomic<unsigned> serial{0};
-    const std::string temp = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    bool ok = writeAll(temp, png);
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
 
 }  // namespace engine::sdl

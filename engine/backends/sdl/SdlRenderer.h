@@ -1,8 +1,8 @@
 #pragma once
 // Draws the engine's frame (a list of quads in design space) with SDL's
-// software renderer into an ARGB8888 surface of the output size. The window and a
-// headless run both draw through this class, so a screenshot taken headless
-// is the very picture the window shows at the same size.
+// software renderer into an ARGB8888 surface of the output size: every
+// headless run, and the window with --software or without a GPU. A
+// screenshot taken headless is the very picture such a window shows.
 //
 // Pictures at their own size, upright, are copied pixel for pixel by SDL's
 // blitters; scaled or turned ones are drawn filtered (bilinear, soft edges)
@@ -13,22 +13,22 @@
 // run after run.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
 #include <pixman.h>
 
-#include "engine/core/Render.h"
+#include "engine/backends/sdl/FrameRenderer.h"
+#include "engine/backends/sdl/PictureDecoder.h"
 #include "engine/core/Texture.h"
 
 namespace engine::sdl {
 
-class SdlRenderer : public RenderBackend {
+class SdlRenderer : public FrameRenderer {
 public:
     SdlRenderer(int width, int height);
     ~SdlRenderer() override;
@@ -36,11 +36,11 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // False when SDL could not make the surface or its renderer.
-    bool ok() const { return device_ != nullptr; }
-    // A new output size (the window was resized); the next frame is drawn at it.
-    void setOutputSize(int width, int height);
-    int width() const { return width_; }
-    int height() const { return height_; }
+    bool ok() const override { return device_ != nullptr; }
+    void setOutputSize(int width, int height) override;
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    std::string name() const override { return "software"; }
 
     // Called after every frame drawn, with the finished surface (the window shows it).
     void setPresenter(std::function<void(SDL_Surface*)> presenter) { presenter_ = std::move(presenter); }
@@ -50,30 +50,25 @@ public:
     // that first draws one takes it from there (waiting if it must).
     void prepare(const DrawList& items) override;
     bool readPixels(Image& out) override;
-    bool writePng(const Image& image, const std::string& path) override;
 
-    // How many runs of quads sharing a texture and a blend mode the last frame had.
-    int lastBatchCount() const { return batches_; }
-    // How many drawing calls the last frame made (clearing aside): on the
-    // software renderer each is drawn at once, so this is what a frame pays for.
-    int lastDrawCalls() const { return drawCalls_; }
+    int lastBatchCount() const override { return batches_; }
+    // On the software renderer each drawing call is drawn at once, so this
+    // is what a frame pays for.
+    int lastDrawCalls() const override { return drawCalls_; }
     SDL_Surface* surface() const { return surface_; }
     // Pictures decoded ahead and not yet drawn or let go, and the decoder
     // threads not yet joined: both come back down once nothing shows them.
-    std::size_t decodedAhead() const { return decoding_.size(); }
-    std::size_t decoderThreads() const { return decoders_.size(); }
+    std::size_t decodedAhead() const { return decoder_.readAheadCount(); }
+    std::size_t decoderThreads() const { return decoder_.threadCount(); }
     SDL_Renderer* sdlRenderer() const;
 
 private:
-    struct Device;
     struct Uploaded;
-    struct Decoded;
-    struct OnScreenRect {
-        float x, y;  // top left, in pixels
-    };
+    // What this renderer made of the picture, if it has drawn it.
+    Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
     pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
-    void copyExact(Uploaded& up, const OnScreenRect& at, SDL_Color colour, BlendMode blend);
+    void copyExact(Uploaded& up, const SDL_Rect& at, SDL_Color colour, BlendMode blend);
     // False when the picture cannot be drawn filtered.
     bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
                       BlendMode blend);
@@ -82,28 +77,11 @@ private:
     // SDL queues its drawing; pixman draws at once, so SDL's goes first.
     void flushSdl();
 
-    // Pictures being decoded ahead, and the threads decoding them.
-    struct Decoding {
-        RefPtr<Texture> texture;  // kept until it is drawn or no longer shown
-        std::shared_future<std::shared_ptr<Decoded>> pixels;
-    };
-    std::map<const Texture*, Decoding> decoding_;
-    // A decoder is joined once it has kept all its promises, whether or not
-    // what it made was ever drawn: a long session starts one at every fade.
-    struct Decoder {
-        std::thread thread;
-        std::vector<std::shared_future<std::shared_ptr<Decoded>>> results;
-    };
-    std::vector<Decoder> decoders_;
-    // Waits for every decoder and lets go of what they made.
-    void stopDecoding();
-    // Lets go of decoded pictures that nothing shows any more.
-    void dropUnshownDecodes();
-
+    PictureDecoder decoder_;
     int width_ = 0, height_ = 0;
     SDL_Surface* surface_ = nullptr;
     pixman_image_t* target_ = nullptr;  // the same pixels, for pixman
-    std::shared_ptr<Device> device_;
+    std::shared_ptr<SdlDevice> device_;
     std::function<void(SDL_Surface*)> presenter_;
     int batches_ = 0;
     int drawCalls_ = 0;

@@ -1,10 +1,12 @@
 #pragma once
-// The desktop window: shows the frames the software renderer draws, and turns
-// the mouse (or a touch screen's first finger) into the game's single touch
-// and minimising into the app going to the background.
+// The desktop window: turns the mouse (or a touch screen's first finger)
+// into the game's single touch and minimising into the app going to the
+// background. Its frames are drawn on the GPU (AcceleratedRenderer, which
+// shows them itself) or, with --software or no GPU renderer, by the software
+// renderer and copied here.
 //
-// Limits: one window, one touch; the frame is copied to the window surface,
-// stretched when the window is being resized.
+// Limits: one window, one touch; a software frame is copied to the window
+// surface, stretched when the window is being resized.
 // Needs: SDL2 with a video driver (a display, or Xvfb).
 #include <functional>
 #include <string>
@@ -31,9 +33,9 @@ public:
 
     bool ok() const { return window_ != nullptr; }
     SDL_Window* window() const { return window_; }
-    // Copies a finished frame onto the window.
+    // Copies a finished software frame onto the window.
     void present(SDL_Surface* frame);
-    // Shows the renderer's frames here and keeps its size in step with the window's.
+    // Shows the software renderer's frames here, at the window's size.
     void attach(SdlRenderer& renderer);
 
 private:

@@ -1,0 +1,274 @@
+#include "engine/backends/sdl/AcceleratedRenderer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/backends/sdl/ScreenQuad.h"
+#include "engine/core/Trace.h"
+
+namespace engine::sdl {
+
+// A picture on the GPU: premultiplied, in a frame of one clear pixel.
+struct AcceleratedRenderer::Uploaded : DeviceTexture {};
+
+namespace {
+
+#if defined(_WIN32)
+#define CLINIC_GL_CALL __stdcall
+#else
+#define CLINIC_GL_CALL
+#endif
+
+// What an OpenGL (ES) driver calls itself. The renderer's context is the
+// current one right after SDL makes it; other drivers say nothing.
+std::string glDeviceName(const std::string& driver) {
+    if (driver.rfind("opengl", 0) != 0) return "";
+    using GetString = const unsigned char*(CLINIC_GL_CALL*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Premultiplied colour in: what is under it is kept by what the picture lets through.
+SDL_BlendMode premultipliedOver() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+// Premultiplied light: added to what is under it.
+SDL_BlendMode premultipliedAdd() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+// A quad's colour and opacity for a premultiplied picture: the opacity
+// scales the colour too.
+SDL_Color premultipliedColour(SDL_Color c) {
+    auto mul = [a = static_cast<unsigned>(c.a)](Uint8 v) { return static_cast<Uint8>((v * a + 127) / 255); };
+    return {mul(c.r), mul(c.g), mul(c.b), c.a};
+}
+
+}  // namespace
+
+AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window) {
+    if (!window_) {
+        problem_ = "no window";
+        return;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        problem_ = std::string("no accelerated renderer: ") + SDL_GetError();
+        return;
+    }
+    auto gpu = std::make_shared<SdlDevice>();
+    gpu->renderer = r;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    driver_ = info.name ? info.name : "";
+    device_ = glDeviceName(driver_);
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+        problem_ = "SDL's " + driver_ + " renderer is not accelerated or cannot draw into a texture";
+        return;
+    }
+    // Both blend modes must be there before anything is drawn with them.
+    over_ = premultipliedOver();
+    add_ = premultipliedAdd();
+    SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const bool blends = probe && SDL_SetTextureBlendMode(probe, over_) == 0 && SDL_SetTextureBlendMode(probe, add_) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+    if (!blends) {
+        problem_ = "SDL's " + driver_ + " renderer cannot blend premultiplied colour";
+        return;
+    }
+    gpu_ = std::move(gpu);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    setOutputSize(w, h);
+}
+
+AcceleratedRenderer::~AcceleratedRenderer() {
+    decoder_.stop();
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    gpu_.reset();
+}
+
+void AcceleratedRenderer::setOutputSize(int width, int height) {
+    if (!gpu_) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (target_ && width == width_ && height == height_) return;
+    if (target_) SDL_DestroyTexture(target_);
+    width_ = width;
+    height_ = height;
+    target_ = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target_) {
+        problem_ = std::string("cannot make a frame of ") + std::to_string(width_) + " x " + std::to_string(height_) +
+                   ": " + SDL_GetError();
+        engine::log("renderer: " + problem_);
+        return;
+    }
+    // Copied onto the window as it is; stretched smoothly while the window is being resized.
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+}
+
+AcceleratedRenderer::Uploaded* AcceleratedRenderer::uploadedHere(const Texture* texture) const {
+    auto* up = dynamic_cast<Uploaded*>(texture->backendData.get());
+    return up && up->owner.lock() == gpu_ ? up : nullptr;
+}
+
+AcceleratedRenderer::Uploaded* AcceleratedRenderer::upload(const Texture* texture) {
+    if (Uploaded* up = uploadedHere(texture)) return up;
+    auto up = std::make_shared<Uploaded>();
+    up->owner = gpu_;
+    const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
+    if (SDL_Surface* pixels = decoded->argb) {
+        // A clear pixel all round: filtering fades the picture's own edge out
+        // over a pixel, as the software renderer's does, instead of
+        // stretching its last row to the quad's edge and stopping hard.
+        const int w = pixels->w, h = pixels->h;
+        std::vector<std::uint32_t> framed(static_cast<std::size_t>(w + 2) * (h + 2), 0);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(decoded->premultiplied.data() + static_cast<std::size_t>(y) * w, w,
+                        framed.data() + static_cast<std::size_t>(y + 1) * (w + 2) + 1);
+        up->texture = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
+        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, framed.data(), (w + 2) * 4) != 0) {
+            SDL_DestroyTexture(up->texture);
+            up->texture = nullptr;
+        }
+        if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
+        up->opaque = decoded->opaque;
+        up->width = pixels->w;
+        up->height = pixels->h;
+    }
+    if (!up->texture) logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
+    texture->backendData = up;
+    return up.get();
+}
+
+void AcceleratedRenderer::prepare(const DrawList& items) {
+    if (!ok()) return;
+    decoder_.readAhead(items, [this](const Texture* t) { return uploadedHere(t) != nullptr; });
+}
+
+void AcceleratedRenderer::render(const DrawList& items, float designWidth, float designHeight) {
+    batches_ = 0;
+    drawCalls_ = 0;
+    if (!ok()) return;
+    decoder_.dropUnshown();
+    SDL_Renderer* r = gpu_->renderer;
+    SDL_SetRenderTarget(r, target_);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+
+    const float sx = designWidth > 0 ? width_ / designWidth : 1;
+    const float sy = designHeight > 0 ? height_ / designHeight : 1;
+    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+
+    QuadRuns runs;
+    for (const DrawItem& item : items) {
+        Uploaded* up = nullptr;
+        if (item.texture) {
+            up = upload(item.texture);
+            if (!up->texture) continue;
+        }
+        runs.add(up, item.blend);
+
+        const ScreenQuad on = ScreenQuad::of(item, sx, sy, designHeight);
+        const SDL_Color colour = quadColour(item.color);
+        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
+        const bool additive = item.blend == BlendMode::Additive;
+
+        if (!up) {
+            // A solid quad (the fade's black): straight colour, SDL's own blending.
+            SDL_SetRenderDrawBlendMode(r, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+            if (on.upright()) {
+                const SDL_Rect area = on.cornerRect();
+                if (area.w > 0 && area.h > 0) SDL_RenderFillRect(r, &area);
+            } else {
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, {0, 0}};
+                SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
+            }
+            ++drawCalls_;
+            continue;
+        }
+
+        SDL_Texture* t = up->texture;
+        const bool plain = up->opaque && !additive && colour.a == 255 && colour.r == 255 && colour.g == 255 &&
+                           colour.b == 255;
+        // An opaque picture at full opacity covers what is under it: copied, not blended.
+        SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : additive ? add_ : over_);
+        const SDL_Color pc = premultipliedColour(colour);
+        if (on.upright()) {
+            const SDL_Rect dst = on.exact(up->width, up->height) ? on.exactRect(up->width, up->height) : on.scaledRect();
+            if (dst.w <= 0 || dst.h <= 0) continue;  // under half a pixel: nothing to see
+            const SDL_Rect picture{1, 1, up->width, up->height};  // inside its clear frame
+            SDL_SetTextureColorMod(t, pc.r, pc.g, pc.b);
+            SDL_SetTextureAlphaMod(t, pc.a);
+            SDL_RenderCopy(r, t, &picture, &dst);
+        } else {
+            // Turned or mirrored: two triangles, filtered as they are drawn,
+            // widened by the clear frame's pixel on every side so that the
+            // edge fades out just past the exact corners.
+            const float w = static_cast<float>(up->width), h = static_cast<float>(up->height);
+            const Vec2 across{(on.c[2].x - on.c[3].x) / w, (on.c[2].y - on.c[3].y) / w};  // a pixel of the picture
+            const Vec2 down{(on.c[0].x - on.c[3].x) / h, (on.c[0].y - on.c[3].y) / h};
+            const Vec2 framed[4] = {on.c[0] - across + down, on.c[1] + across + down, on.c[2] + across - down,
+                                    on.c[3] - across - down};
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = {{framed[i].x, framed[i].y}, pc, kUv[i]};
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_RenderGeometry(r, t, v, 4, kIndices, 6);
+        }
+        ++drawCalls_;
+    }
+
+    batches_ = runs.runs();
+    SDL_SetRenderTarget(r, nullptr);
+    if (!presenting_) return;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, target_, nullptr, nullptr);
+    SDL_RenderPresent(r);
+}
+
+bool AcceleratedRenderer::readPixels(Image& out) {
+    if (!ok()) return false;
+    SDL_Renderer* r = gpu_->renderer;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * height_);
+    SDL_SetRenderTarget(r, target_);
+    const int read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
+    SDL_SetRenderTarget(r, nullptr);
+    if (read != 0) return false;
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4, SDL_PIXELFORMAT_RGBA32,
+                          out.rgba.data(), width_ * 4) != 0)
+        return false;
+    // A screen is opaque, whatever alpha blending left in the frame.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+void AcceleratedRenderer::finish() {
+    if (!ok()) return;
+    // Reading a pixel back waits for everything drawn before it.
+    SDL_Renderer* r = gpu_->renderer;
+    std::uint32_t pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_SetRenderTarget(r, target_);
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_SetRenderTarget(r, nullptr);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,81 @@
+#pragma once
+// Draws the engine's frame on the window's GPU through SDL's accelerated
+// renderer: OpenGL on a desktop, OpenGL ES on a phone, the same calls.
+//
+// The frame is drawn into a texture of the output size, then copied onto
+// the window and shown; a screenshot reads that texture, so it is the frame
+// as drawn whenever it is taken. Pictures are uploaded premultiplied and
+// sampled with linear filtering, and blended as premultiplied colour: a
+// filtered edge fades to clear instead of to a dark fringe, and the pixels
+// match the software renderer's (which filters premultiplied pixels too)
+// within what the GPU's filtering rounds. Where the software renderer puts a
+// picture on whole pixels, so does this one (ScreenQuad).
+//
+// Limits: needs a window; the GPU's driver decides the last bit of each
+// filtered pixel, so frames agree with the software renderer's closely but
+// not byte for byte (headless runs always draw in software). Frames are not
+// tied to the display's refresh: the game loop paces them.
+// Needs: SDL2 with a video driver and a GPU renderer (opengl, opengles2),
+// SDL2_image for PNG files.
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/backends/sdl/FrameRenderer.h"
+#include "engine/backends/sdl/PictureDecoder.h"
+#include "engine/core/Texture.h"
+
+namespace engine::sdl {
+
+class AcceleratedRenderer : public FrameRenderer {
+public:
+    // On the window's GPU, at the window's size; check ok() (false when SDL
+    // has no accelerated renderer for this window, or it cannot draw into a
+    // texture or blend premultiplied colour).
+    explicit AcceleratedRenderer(SDL_Window* window);
+    ~AcceleratedRenderer() override;
+    AcceleratedRenderer(const AcceleratedRenderer&) = delete;
+    AcceleratedRenderer& operator=(const AcceleratedRenderer&) = delete;
+
+    bool ok() const override { return target_ != nullptr; }
+    void setOutputSize(int width, int height) override;
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    std::string name() const override { return driver_; }
+    // What the GPU's driver calls itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), "" when it does not say.
+    const std::string& device() const { return device_; }
+    // Why ok() is false, "" when it is not.
+    const std::string& problem() const { return problem_; }
+
+    // Draws the frame and, unless told not to, shows it on the window.
+    void render(const DrawList& items, float designWidth, float designHeight) override;
+    void prepare(const DrawList& items) override;
+    bool readPixels(Image& out) override;
+    // Off: frames are drawn and kept for readPixels only (a hidden window in a test).
+    void setPresenting(bool on) { presenting_ = on; }
+    // Waits until the GPU has drawn everything asked of it (for timing).
+    void finish();
+
+    int lastBatchCount() const override { return batches_; }
+    // Calls handed to SDL, which queues them and sends them to the GPU in batches.
+    int lastDrawCalls() const override { return drawCalls_; }
+
+private:
+    struct Uploaded;
+    Uploaded* uploadedHere(const Texture* texture) const;
+    Uploaded* upload(const Texture* texture);
+
+    SDL_Window* window_ = nullptr;
+    std::shared_ptr<SdlDevice> gpu_;
+    SDL_Texture* target_ = nullptr;  // the frame, at the output size
+    int width_ = 0, height_ = 0;
+    std::string driver_, device_, problem_;
+    SDL_BlendMode over_ = SDL_BLENDMODE_INVALID, add_ = SDL_BLENDMODE_INVALID;
+    PictureDecoder decoder_;
+    bool presenting_ = true;
+    int batches_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine::sdl

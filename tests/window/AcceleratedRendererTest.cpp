@@ -1,0 +1,278 @@
+// The window's GPU renderer against the software renderer every headless run
+// and every screenshot test uses: the same quads, drawn both ways, must give
+// the same picture to within what GPU filtering rounds. Run on a display of
+// its own (with-display.sh starts Xvfb, whose OpenGL is Mesa's llvmpipe).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "Pixels.h"
+#include "engine/backends/sdl/AcceleratedRenderer.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Texture.h"
+#include "tests/support/ScriptReplay.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 960;
+
+// How far apart any pixel of the two frames may be, in any channel (of
+// 255). Both renderers filter premultiplied pixels bilinearly at the same
+// points, fade a picture's edge out over one pixel and blend the same way;
+// they round differently (pixman keeps 7 bits of a filter weight, the GPU
+// 8, SDL's blitters and the GPU's blending each their own way).
+constexpr int kTolerance = 8;
+
+class AcceleratedRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
+            << "these tests need a display (tests/window/with-display.sh gives them one): " << SDL_GetError();
+        window_ = SDL_CreateWindow("Clinic Day test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                                   kHeight, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        gpu_ = new sdl::AcceleratedRenderer(window_);
+        ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
+        gpu_->setPresenting(false);
+        std::printf("accelerated renderer: SDL's %s on %s\n", gpu_->name().c_str(), gpu_->device().c_str());
+    }
+    static void TearDownTestSuite() {
+        delete gpu_;
+        gpu_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The same quads drawn by both renderers at the GPU renderer's output size.
+    static FrameDifference drawBothWays(const DrawList& list, float designWidth = kWidth,
+                                        float designHeight = kHeight) {
+        sdl::SdlRenderer software(gpu_->width(), gpu_->height());
+        software.render(list, designWidth, designHeight);
+        gpu_->render(list, designWidth, designHeight);
+        Image a, b;
+        EXPECT_TRUE(software.readPixels(a));
+        EXPECT_TRUE(gpu_->readPixels(b));
+        return compareFrames(a, b, kTolerance);
+    }
+
+    static ::testing::AssertionResult agree(const FrameDifference& d) {
+        if (!d.sameSize) return ::testing::AssertionFailure() << d.describe();
+        if (d.beyond > 0) return ::testing::AssertionFailure() << d.describe();
+        return ::testing::AssertionSuccess() << d.describe();
+    }
+
+    static SDL_Window* window_;
+    static sdl::AcceleratedRenderer* gpu_;
+};
+
+SDL_Window* AcceleratedRendererTest::window_ = nullptr;
+sdl::AcceleratedRenderer* AcceleratedRendererTest::gpu_ = nullptr;
+
+// --- quads of every kind ------------------------------------------------------
+
+// A picture with something for filtering to get wrong: a disc with a soft
+// rim, stripes of strong colour across it, clear outside.
+Texture* stripedDisc(const std::string& key, int size) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+    const float r = size / 2.0f - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+            const float edge = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            std::uint8_t* p = px.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+            const bool stripe = (x / 6 + y / 9) % 2 == 0;
+            p[0] = stripe ? 230 : 30;
+            p[1] = stripe ? 60 : 200;
+            p[2] = static_cast<std::uint8_t>(x * 255 / size);
+            p[3] = static_cast<std::uint8_t>(edge * 255);
+        }
+    return Texture::createFromPixels(key, size, size, std::move(px));
+}
+
+// An opaque picture: a checked floor, the backdrop every case is drawn over.
+Texture* checkedFloor(const std::string& key, int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            const bool light = (x / 40 + y / 40) % 2 == 0;
+            p[0] = light ? 250 : 90;
+            p[1] = light ? 240 : 120;
+            p[2] = light ? 200 : 160;
+            p[3] = 255;
+        }
+    return Texture::createFromPixels(key, w, h, std::move(px));
+}
+
+// A white spark: what a burst's particles are made of.
+Texture* whiteSpark(const std::string& key, int size) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = std::abs(x + 0.5f - size / 2.0f), dy = std::abs(y + 0.5f - size / 2.0f);
+            const float a = std::clamp(1.0f - (dx * dy) / (size * 0.6f) - (dx + dy) / size, 0.0f, 1.0f);
+            px[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255);
+        }
+    return Texture::createFromPixels(key, size, size, std::move(px));
+}
+
+// A quad of `texture` w × h (design units) about `centre`, turned clockwise by `degrees`.
+DrawItem quad(const Texture* texture, Vec2 centre, float w, float h, float degrees = 0, Color4F colour = {1, 1, 1, 1},
+              BlendMode blend = BlendMode::Alpha) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    // Design space has y up, so clockwise on screen turns the other way here.
+    const Vec2 across{std::cos(a) * w / 2, -std::sin(a) * w / 2}, up{std::sin(a) * h / 2, std::cos(a) * h / 2};
+    DrawItem item;
+    item.texture = texture;
+    item.corners[0] = centre - across - up;
+    item.corners[1] = centre + across - up;
+    item.corners[2] = centre + across + up;
+    item.corners[3] = centre - across + up;
+    item.color = colour;
+    item.blend = blend;
+    return item;
+}
+
+struct QuadCase {
+    const char* name;
+    std::vector<DrawItem> (*quads)(const Texture* disc, const Texture* spark);
+};
+
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
+
+const QuadCase kQuadCases[] = {
+    {"upright_at_its_own_size", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {200, 300}, 128, 128), quad(d, {420.3f, 610.6f}, 128, 128)};
+     }},
+    {"half_seen", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {320, 480}, 128, 128, 0, {1, 1, 1, 0.45f})};
+     }},
+    {"scaled_up_and_down", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {200, 300}, 217.6f, 217.6f), quad(d, {450, 700}, 57.6f, 57.6f),
+                                      quad(d, {450, 250}, 300, 90)};
+     }},
+    {"turned", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {180, 260}, 128, 128, 30), quad(d, {460, 480}, 160, 160, 137),
+                                      quad(d, {250, 720}, 100, 100, -12, {1, 1, 1, 0.7f})};
+     }},
+    {"mirrored", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {320, 480}, -128, 128)};
+     }},
+    // Tinted at its own size. (Scaled or turned, a tinted see-through
+    // picture is drawn unfiltered in software, a case no scene has: only
+    // the burst's light is tinted.)
+    {"tinted", [](const Texture* d, const Texture*) {
+         return std::vector<DrawItem>{quad(d, {320, 480}, 128, 128, 0, {1.0f, 0.5f, 0.2f, 1.0f}),
+                                      quad(d, {320, 700}, 128, 128, 0, {0.3f, 0.8f, 1.0f, 0.8f})};
+     }},
+    {"burst_of_light", [](const Texture*, const Texture* s) {
+         std::vector<DrawItem> v;
+         for (int i = 0; i < 60; ++i) {
+             const float size = 8.0f + static_cast<float>(i % 7) * 5.3f;
+             const Vec2 at{320 + std::cos(i * 0.7f) * (40 + i * 3.0f), 480 + std::sin(i * 0.7f) * (40 + i * 3.0f)};
+             const Color4F colour{1.0f, 0.35f + (i % 5) * 0.1f, 0.2f, 0.4f + (i % 3) * 0.2f};
+             v.push_back(quad(s, at, size, size, 0, colour, BlendMode::Additive));
+         }
+         return v;
+     }},
+    {"faded_to_black_half_way", [](const Texture* d, const Texture*) {
+         DrawItem black;
+         black.corners[0] = {0, 0};
+         black.corners[1] = {640, 0};
+         black.corners[2] = {640, 960};
+         black.corners[3] = {0, 960};
+         black.color = {0, 0, 0, 0.5f};
+         return std::vector<DrawItem>{quad(d, {320, 480}, 180, 180, 15), black};
+     }},
+};
+
+class EveryQuadKind : public AcceleratedRendererTest, public ::testing::WithParamInterface<QuadCase> {};
+
+TEST_P(EveryQuadKind, LooksTheSameDrawnOnTheGpu) {
+    const RefPtr<Texture> floor(checkedFloor("test:floor", kWidth, kHeight));
+    const RefPtr<Texture> disc(stripedDisc("test:disc", 128));
+    const RefPtr<Texture> spark(whiteSpark("test:spark", 32));
+    DrawList list{quad(floor.get(), {320, 480}, kWidth, kHeight)};
+    for (const DrawItem& item : GetParam().quads(disc.get(), spark.get())) list.push_back(item);
+    const FrameDifference d = drawBothWays(list);
+    EXPECT_TRUE(agree(d));
+    std::printf("%s: %s\n", GetParam().name, d.describe().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, EveryQuadKind, ::testing::ValuesIn(kQuadCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A window dragged to another size: the next frame is drawn at that size,
+// the design space stretched over it, both ways alike.
+TEST_F(AcceleratedRendererTest, AResizedWindowIsDrawnAtItsNewSize) {
+    const RefPtr<Texture> floor(checkedFloor("test:floor", kWidth, kHeight));
+    const RefPtr<Texture> disc(stripedDisc("test:disc", 128));
+    const DrawList list{quad(floor.get(), {320, 480}, kWidth, kHeight), quad(disc.get(), {200, 300}, 128, 128),
+                        quad(disc.get(), {420, 650}, 160, 160, 40)};
+    for (const auto& [w, h] : {std::pair{480, 720}, std::pair{960, 480}, std::pair{641, 959}}) {
+        gpu_->setOutputSize(w, h);
+        ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
+        gpu_->render(list, kWidth, kHeight);
+        Image frame;
+        ASSERT_TRUE(gpu_->readPixels(frame));
+        EXPECT_EQ(frame.width, w);
+        EXPECT_EQ(frame.height, h);
+        EXPECT_TRUE(agree(drawBothWays(list))) << w << " x " << h;
+    }
+    gpu_->setOutputSize(kWidth, kHeight);
+}
+
+// --- the game's own frames ---------------------------------------------------
+
+struct Worst {
+    FrameDifference d;
+    std::uint64_t frame = 0;
+    std::string scene;
+};
+
+// The whole game replayed from the main menu through every level to the
+// photo and home; every few frames the frame on screen is drawn both ways.
+TEST_F(AcceleratedRendererTest, TheWholeGameLooksTheSameDrawnOnTheGpu) {
+    constexpr std::uint64_t kEvery = 20;
+    std::map<std::string, Worst> worst;  // by scene
+    std::vector<std::string> failures;
+    std::uint64_t compared = 0;
+    ScriptReplay replay;
+    replay.script = std::string(CLINIC_SOURCE_DIR) + "/tools/scripts/chain.txt";
+    replay.resources = CLINIC_RESOURCE_DIR;
+    replay.afterFrame = [&] {
+        Director& director = Director::instance();
+        const std::uint64_t frame = director.frameCount();
+        if (frame % kEvery != 0) return true;
+        const Scene* scene = director.getCurrentGameScene();
+        const std::string name = director.isInTransition() ? "fade" : scene ? scene->displayName() : "none";
+        const FrameDifference d = drawBothWays(director.buildFrame());
+        ++compared;
+        if (!agree(d) && failures.size() < 10)
+            failures.push_back("frame " + std::to_string(frame) + " (" + name + "): " + d.describe());
+        Worst& w = worst[name];
+        if (d.worst > w.d.worst || w.frame == 0) w = {d, frame, name};
+        return true;
+    };
+    std::string error;
+    ASSERT_TRUE(replayScript(replay, error)) << error;
+    EXPECT_GT(compared, 100u);
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    for (const auto& [name, w] : worst)
+        std::printf("%-24s worst at frame %6llu: %s\n", name.c_str(), static_cast<unsigned long long>(w.frame),
+                    w.d.describe().c_str());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a command on a display of its own: a fresh Xvfb on a display number no
+# other run holds (Xvfb picks it and says which), stopped when the command
+# ends. Its OpenGL is Mesa's software rasteriser (llvmpipe), so the GPU
+# renderer is really exercised on a machine without a GPU. Two suites at
+# once each get their own display.
+#
+#   tests/window/with-display.sh COMMAND [ARGS...]
+#
+# Exits 77 (skipped) when Xvfb is not installed: scripts/deps.sh test installs it.
+set -euo pipefail
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: no Xvfb here (scripts/deps.sh test installs xvfb and Mesa's OpenGL)"
+  exit 77
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/clinic-display-XXXXXX")
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+server=$!
+stop() {
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap stop EXIT
+for _ in $(seq 200); do
+  [ -s "$scratch/display" ] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "error: Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [ ! -s "$scratch/display" ]; then
+  echo "error: Xvfb named no display within 10 s" >&2
+  exit 1
+fi
+DISPLAY=":$(head -n1 "$scratch/display")"
+export DISPLAY
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+"$@"
