@@ -7,7 +7,7 @@
 // fade between scenes; and the first frame a scene is seen in.
 //
 // Beside those: real frames of the game and one busy synthetic frame drawn by
-// our renderer and by plain SDL calls (SDL_RenderCopyExF, one a picture, into
+// our renderer, by the window's GPU renderer (given a display) and by plain SDL calls (SDL_RenderCopyExF, one a picture, into
 // an ARGB8888 surface, the pictures in ARGB8888 too: the format SDL's
 // blitters are made for);
 // the runner as a whole process, headless, with and without drawing every
@@ -46,6 +46,7 @@
 #include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
+#include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
@@ -310,6 +311,58 @@ void BM_FrameOurs(benchmark::State& state, std::size_t which) {
     }
     state.counters["quads"] = static_cast<double>(p.list.size());
     state.counters["calls"] = renderer.lastDrawCalls();
+}
+
+// The window's GPU renderer on a hidden window of the benchmark's size: one
+// frame drawn and waited for (a pixel read back), shown on nothing. Needs a
+// display (tests/window/with-display.sh gives one: Xvfb, whose OpenGL is
+// Mesa's llvmpipe, on the CPU); without one the rows say so and are skipped.
+struct GpuWindow {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<sdl::AcceleratedRenderer> renderer;
+    std::string problem;
+    GpuWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            problem = std::string("no display: ") + SDL_GetError();
+            return;
+        }
+        window = SDL_CreateWindow("Clinic Day bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                                  kHeight, SDL_WINDOW_HIDDEN);
+        if (!window) {
+            problem = std::string("no window: ") + SDL_GetError();
+            return;
+        }
+        renderer = std::make_unique<sdl::AcceleratedRenderer>(window);
+        if (!renderer->ok()) problem = renderer->problem();
+        renderer->setPresenting(false);
+    }
+    ~GpuWindow() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+GpuWindow& gpuWindow() {
+    static GpuWindow gpu;
+    return gpu;
+}
+
+void BM_FrameGpu(benchmark::State& state, std::size_t which) {
+    GpuWindow& gpu = gpuWindow();
+    if (!gpu.problem.empty()) {
+        state.SkipWithError(gpu.problem.c_str());
+        return;
+    }
+    const Picked& p = pickedFrames()[which];
+    gpu.renderer->render(p.list, kWidth, kHeight);  // pictures uploaded once, as in the game
+    gpu.renderer->finish();
+    for (auto _ : state) {
+        gpu.renderer->render(p.list, kWidth, kHeight);
+        gpu.renderer->finish();
+    }
+    state.counters["quads"] = static_cast<double>(p.list.size());
+    state.counters["calls"] = gpu.renderer->lastDrawCalls();
+    state.SetLabel(gpu.renderer->name() + " on " + gpu.renderer->device());
 }
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -598,6 +651,7 @@ void registerAll() {
     for (std::size_t i = 0; i < pickedFrames().size(); ++i) {
         const std::string name = pickedFrames()[i].name;
         benchmark::RegisterBenchmark(("Frame/" + name + "/ours").c_str(), BM_FrameOurs, i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Frame/" + name + "/gpu").c_str(), BM_FrameGpu, i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Frame/" + name + "/plain_sdl_nearest").c_str(), BM_FramePlainSdl, i,
                                      SDL_ScaleModeNearest)
             ->Unit(benchmark::kMillisecond);
@@ -641,6 +695,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     pickedFrames().clear();
     discovered().clear();
+    gpuWindow().renderer.reset();
     Director::instance().reset();
     SDL_Quit();
     return 0;

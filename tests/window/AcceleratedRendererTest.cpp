@@ -4,6 +4,8 @@
 // its own (with-display.sh starts Xvfb, whose OpenGL is Mesa's llvmpipe).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
 #include "tests/support/ScriptReplay.h"
 
@@ -37,6 +40,11 @@ constexpr int kTolerance = 8;
 class AcceleratedRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Mesa's GL libraries (Debian 12's) stay loaded to the end, so that
+        // LeakSanitizer can tell what they keep, which their globals still
+        // reach, from what we lose; SDL would unload them at exit.
+        for (const char* lib : {"libGLX_mesa.so.0", "libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_NODELETE);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
             << "these tests need a display (tests/window/with-display.sh gives them one): " << SDL_GetError();
         window_ = SDL_CreateWindow("Clinic Day test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
@@ -47,6 +55,8 @@ protected:
         gpu_->setPresenting(false);
         std::printf("accelerated renderer: SDL's %s on %s\n", gpu_->name().c_str(), gpu_->device().c_str());
     }
+    // Pictures made here are autoreleased; no frame of the director's lets them go.
+    void TearDown() override { AutoreleasePool::drain(); }
     static void TearDownTestSuite() {
         delete gpu_;
         gpu_ = nullptr;

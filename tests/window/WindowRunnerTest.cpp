@@ -58,9 +58,14 @@ WindowRun runInWindow(const std::filesystem::path& folder, const std::vector<std
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env;
+    // Ours first: the first of two settings of one name is the one read.
+    std::vector<std::string> env = extraEnv;
+    // Under the sanitizers, the program's leak check would report what Mesa's
+    // GL libraries keep, which SDL unloads at exit so that it cannot be told
+    // from ours (tools/lsan-window.supp says more); the in-process tests keep
+    // those libraries loaded and check leaks there.
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
