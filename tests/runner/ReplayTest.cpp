@@ -181,6 +181,7 @@ const BadRun kBadRuns[] = {
     {"size_attached_not_WxH", {"--size=640"}, nullptr, "'640'"},
     {"host_attached_empty", {"--host="}, nullptr, "''"},
     {"switch_with_value", {"--headless=yes"}, nullptr, "--headless takes no value"},
+    {"software_with_value", {"--software=no"}, nullptr, "--software takes no value"},
     {"unknown_flag_with_value", {"--fullscreen=1"}, nullptr, "--fullscreen"},
 };
 
@@ -191,7 +192,7 @@ TEST(Runner, HelpNamesEveryFlagAndExitsCleanly) {
     const RunResult r = runClinicDay({"--help"}, scratch("help"));
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--size", "--resources", "--writable", "--script", "--events", "--host",
-                             "--seed", "--more-apps", "--allow-open", "--gallery", "--version", "--help"})
+                             "--seed", "--more-apps", "--allow-open", "--gallery", "--version", "--help", "--software"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
