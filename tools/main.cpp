@@ -284,6 +284,9 @@ int main(int argc, char** argv) {
         if (renderer) renderer->setOutputSize(w, h);
     },
                            scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
+    pump.setDeviceLostHandler([&] {
+        if (renderer) renderer->deviceLost();
+    });
     pump.setKeyHandler([](SDL_Keycode key) {
         const std::string said = runner::parentSwitch(key);
         if (!said.empty()) std::printf("clinic-day: %s\n", said.c_str());

@@ -19,6 +19,7 @@
 #include "Pixels.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
@@ -242,6 +243,37 @@ TEST_F(AcceleratedRendererTest, AResizedWindowIsDrawnAtItsNewSize) {
         EXPECT_TRUE(agree(drawBothWays(list))) << w << " x " << h;
     }
     gpu_->setOutputSize(kWidth, kHeight);
+}
+
+// A phone's app sent away can lose its GL context, and every texture with
+// it; SDL says so with an event, the window's event pump passes it on, and
+// the renderer starts afresh: the next frame uploads again and looks the same.
+TEST_F(AcceleratedRendererTest, ALostDeviceIsMadeAfreshAndTheNextFrameLooksTheSame) {
+    const RefPtr<Texture> floor(checkedFloor("test:floor", kWidth, kHeight));
+    const RefPtr<Texture> disc(stripedDisc("test:disc", 128));
+    const DrawList list{quad(floor.get(), {320, 480}, kWidth, kHeight), quad(disc.get(), {200, 300}, 150, 150, 25)};
+    gpu_->render(list, kWidth, kHeight);  // the pictures are on the device now
+    const int before = gpu_->reopened();
+
+    for (const auto mode : {sdl::SdlEventPump::Mode::Play, sdl::SdlEventPump::Mode::WindowOnly}) {
+        sdl::SdlEventPump pump({}, mode);
+        pump.setDeviceLostHandler([] { gpu_->deviceLost(); });
+        SDL_Event lost{};
+        lost.type = SDL_RENDER_DEVICE_RESET;
+        EXPECT_TRUE(pump.handle(lost));
+    }
+    EXPECT_EQ(gpu_->reopened(), before + 2);
+    ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
+    EXPECT_EQ(gpu_->width(), kWidth);
+    EXPECT_EQ(gpu_->height(), kHeight);
+    // Drawn on the GPU first, while the pictures still hold what the lost device made of them.
+    gpu_->render(list, kWidth, kHeight);
+    Image afresh, software;
+    ASSERT_TRUE(gpu_->readPixels(afresh));
+    sdl::SdlRenderer reference(kWidth, kHeight);
+    reference.render(list, kWidth, kHeight);
+    ASSERT_TRUE(reference.readPixels(software));
+    EXPECT_TRUE(agree(compareFrames(software, afresh, kTolerance)));
 }
 
 // --- the game's own frames ---------------------------------------------------

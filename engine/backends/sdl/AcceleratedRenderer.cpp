@@ -52,7 +52,25 @@ SDL_Color premultipliedColour(SDL_Color c) {
 
 }  // namespace
 
-AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window) {
+AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window) { open(); }
+
+void AcceleratedRenderer::deviceLost() {
+    if (!window_) return;
+    // Pictures read ahead are kept: only what was on the device is gone.
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    // Every picture uploaded sees its device gone and is uploaded again when next drawn.
+    gpu_.reset();
+    problem_.clear();
+    const int w = width_, h = height_;
+    open();
+    if (ok()) setOutputSize(w, h);
+    ++reopened_;
+    engine::log(ok() ? "renderer: the GPU's device was lost; made afresh"
+                     : "renderer: the GPU's device was lost and cannot be made again (" + problem_ + ")");
+}
+
+void AcceleratedRenderer::open() {
     if (!window_) {
         problem_ = "no window";
         return;

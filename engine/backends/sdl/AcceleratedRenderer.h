@@ -34,6 +34,7 @@ public:
     // has no accelerated renderer for this window, or it cannot draw into a
     // texture or blend premultiplied colour).
     explicit AcceleratedRenderer(SDL_Window* window);
+    void deviceLost() override;
     ~AcceleratedRenderer() override;
     AcceleratedRenderer(const AcceleratedRenderer&) = delete;
     AcceleratedRenderer& operator=(const AcceleratedRenderer&) = delete;
@@ -45,6 +46,8 @@ public:
     std::string name() const override { return driver_; }
     // What the GPU's driver calls itself ("llvmpipe (LLVM 15.0.6, 256 bits)"), "" when it does not say.
     const std::string& device() const { return device_; }
+    // How many times the device was made afresh after being lost.
+    int reopened() const { return reopened_; }
     // Why ok() is false, "" when it is not.
     const std::string& problem() const { return problem_; }
 
@@ -63,6 +66,8 @@ public:
 
 private:
     struct Uploaded;
+    // Makes SDL's renderer on the window and the frame's texture; problem_ says what failed.
+    void open();
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
 
@@ -74,6 +79,7 @@ private:
     SDL_BlendMode over_ = SDL_BLENDMODE_INVALID, add_ = SDL_BLENDMODE_INVALID;
     PictureDecoder decoder_;
     bool presenting_ = true;
+    int reopened_ = 0;
     int batches_ = 0;
     int drawCalls_ = 0;
 };

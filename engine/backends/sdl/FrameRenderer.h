@@ -53,6 +53,11 @@ public:
     virtual int lastBatchCount() const = 0;
     // How many drawing calls the last frame made (clearing aside).
     virtual int lastDrawCalls() const = 0;
+    // The GPU's device was lost (a phone's app sent to the background can
+    // lose its GL context; SDL says so with SDL_RENDER_DEVICE_RESET): every
+    // texture is gone, so the renderer starts afresh and uploads again.
+    // Memory has nothing to lose.
+    virtual void deviceLost() {}
 
     // PNG, written whole or not at all; on any thread.
     bool writePng(const Image& image, const std::string& path) override;

@@ -51,6 +51,10 @@ bool SdlEventPump::handle(const SDL_Event& e) {
     constexpr int began = static_cast<int>(TouchPhase::Began), moved = static_cast<int>(TouchPhase::Moved),
                   ended = static_cast<int>(TouchPhase::Ended);
     if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_RENDER_DEVICE_RESET) {
+        if (onDeviceLost_) onDeviceLost_();
+        return true;
+    }
     if (mode_ == Mode::WindowOnly && !(e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         return true;
     switch (e.type) {

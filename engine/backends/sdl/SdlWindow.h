@@ -59,12 +59,16 @@ public:
     bool minimised() const { return minimised_; }
     // Told each key pressed while playing (held keys do not repeat).
     void setKeyHandler(std::function<void(SDL_Keycode)> onKey) { onKey_ = std::move(onKey); }
+    // Told when the GPU's device was lost and every texture with it (in
+    // either mode: a script in a window draws too).
+    void setDeviceLostHandler(std::function<void()> onLost) { onDeviceLost_ = std::move(onLost); }
 
 private:
     void touch(int phase, Vec2 pixel);
 
     std::function<void(int, int)> onResize_;
     std::function<void(SDL_Keycode)> onKey_;
+    std::function<void()> onDeviceLost_;
     Mode mode_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
