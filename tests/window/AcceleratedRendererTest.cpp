@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "Pixels.h"
+#include "Quads.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
@@ -137,23 +138,6 @@ Texture* whiteSpark(const std::string& key, int size) {
             px[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255);
         }
     return Texture::createFromPixels(key, size, size, std::move(px));
-}
-
-// A quad of `texture` w × h (design units) about `centre`, turned clockwise by `degrees`.
-DrawItem quad(const Texture* texture, Vec2 centre, float w, float h, float degrees = 0, Color4F colour = {1, 1, 1, 1},
-              BlendMode blend = BlendMode::Alpha) {
-    const float a = degrees * 3.14159265f / 180.0f;
-    // Design space has y up, so clockwise on screen turns the other way here.
-    const Vec2 across{std::cos(a) * w / 2, -std::sin(a) * w / 2}, up{std::sin(a) * h / 2, std::cos(a) * h / 2};
-    DrawItem item;
-    item.texture = texture;
-    item.corners[0] = centre - across - up;
-    item.corners[1] = centre + across - up;
-    item.corners[2] = centre + across + up;
-    item.corners[3] = centre - across + up;
-    item.color = colour;
-    item.blend = blend;
-    return item;
 }
 
 struct QuadCase {

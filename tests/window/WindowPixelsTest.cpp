@@ -18,6 +18,7 @@
 #include <SDL_syswm.h>
 
 #include "Pixels.h"
+#include "Quads.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
@@ -44,19 +45,6 @@ Texture* picture(const std::string& key, int w, int h, bool opaque) {
             p[3] = opaque ? 255 : static_cast<std::uint8_t>(std::clamp(w / 2.0f - 1 - d, 0.0f, 1.0f) * 255);
         }
     return Texture::createFromPixels(key, w, h, std::move(px));
-}
-
-DrawItem quad(const Texture* t, Vec2 centre, float w, float h, float degrees) {
-    const float a = degrees * 3.14159265f / 180.0f;
-    const Vec2 across{std::cos(a) * w / 2, -std::sin(a) * w / 2}, up{std::sin(a) * h / 2, std::cos(a) * h / 2};
-    DrawItem item;
-    item.texture = t;
-    item.corners[0] = centre - across - up;
-    item.corners[1] = centre + across - up;
-    item.corners[2] = centre + across + up;
-    item.corners[3] = centre - across + up;
-    item.color = {1, 1, 1, 1};
-    return item;
 }
 
 // The window's pixels as the X server holds them.
@@ -130,7 +118,7 @@ TEST_P(WindowShows, TheFrameDrawnAtTheWindowsSizeAlsoAfterAResize) {
 
     const RefPtr<Texture> ground(picture("test:ground", 640, 960, true));
     const RefPtr<Texture> rings(picture("test:rings", 160, 160, false));
-    const DrawList list{quad(ground.get(), {320, 480}, 640, 960, 0), quad(rings.get(), {200, 700}, 160, 160, 0),
+    const DrawList list{quad(ground.get(), {320, 480}, 640, 960), quad(rings.get(), {200, 700}, 160, 160),
                         quad(rings.get(), {430, 300}, 200, 200, 33)};
 
     for (const auto& [w, h] : {std::pair{640, 960}, std::pair{480, 720}}) {
