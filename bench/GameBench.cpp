@@ -336,10 +336,13 @@ struct GpuWindow {
         if (!renderer->ok()) problem = renderer->problem();
         renderer->setPresenting(false);
     }
-    ~GpuWindow() {
+    // Before SDL goes: the renderer, then its window.
+    void close() {
         renderer.reset();
         if (window) SDL_DestroyWindow(window);
+        window = nullptr;
     }
+    ~GpuWindow() { close(); }
 };
 
 GpuWindow& gpuWindow() {
@@ -695,7 +698,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     pickedFrames().clear();
     discovered().clear();
-    gpuWindow().renderer.reset();
+    gpuWindow().close();
     Director::instance().reset();
     SDL_Quit();
     return 0;
