@@ -55,6 +55,10 @@ protected:
         gpu_ = new sdl::AcceleratedRenderer(window_);
         ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
         gpu_->setPresenting(false);
+        // A driver asked for by name (opengles2, a phone's) is the one these tests are about.
+        if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            ASSERT_EQ(gpu_->name(), asked);
+        }
         std::printf("accelerated renderer: SDL's %s on %s\n", gpu_->name().c_str(), gpu_->device().c_str());
     }
     // Pictures made here are autoreleased; no frame of the director's lets them go.
