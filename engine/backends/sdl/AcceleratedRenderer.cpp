@@ -252,21 +252,24 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
     batches_ = runs.runs();
     SDL_SetRenderTarget(r, nullptr);
     if (!presenting_) return;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    // The frame covers the whole window, unblended: nothing to clear first.
     SDL_RenderCopy(r, target_, nullptr, nullptr);
     SDL_RenderPresent(r);
 }
 
+bool AcceleratedRenderer::readFrame(const SDL_Rect* area, std::uint32_t* argb) {
+    SDL_Renderer* r = gpu_->renderer;
+    SDL_SetRenderTarget(r, target_);
+    const int w = area ? area->w : width_;
+    const int read = SDL_RenderReadPixels(r, area, SDL_PIXELFORMAT_ARGB8888, argb, w * 4);
+    SDL_SetRenderTarget(r, nullptr);
+    return read == 0;
+}
+
 bool AcceleratedRenderer::readPixels(Image& out) {
     if (!ok()) return false;
-    SDL_Renderer* r = gpu_->renderer;
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * height_);
-    SDL_SetRenderTarget(r, target_);
-    const int read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4);
-    SDL_SetRenderTarget(r, nullptr);
-    if (read != 0) return false;
+    if (!readFrame(nullptr, argb.data())) return false;
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
@@ -281,12 +284,9 @@ bool AcceleratedRenderer::readPixels(Image& out) {
 void AcceleratedRenderer::finish() {
     if (!ok()) return;
     // Reading a pixel back waits for everything drawn before it.
-    SDL_Renderer* r = gpu_->renderer;
     std::uint32_t pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
-    SDL_SetRenderTarget(r, target_);
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    SDL_SetRenderTarget(r, nullptr);
+    readFrame(&one, &pixel);
 }
 
 }  // namespace engine::sdl

@@ -17,6 +17,7 @@
 // tied to the display's refresh: the game loop paces them.
 // Needs: SDL2 with a video driver and a GPU renderer (opengl, opengles2),
 // SDL2_image for PNG files.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,8 @@ private:
     struct Uploaded;
     // Makes SDL's renderer on the window and the frame's texture; problem_ says what failed.
     void open();
+    // The frame's pixels in `area` (all of it: null) as ARGB words, rows from the top.
+    bool readFrame(const SDL_Rect* area, std::uint32_t* argb);
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
 
