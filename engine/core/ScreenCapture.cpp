@@ -16,9 +16,9 @@ void ScreenCapture::startFrame() {
         finishWrites();
         return;
     }
-    std::erase_if(writers_, [](Writer& w) {
-        if (!w.done->load()) return false;
-        w.thread.join();
+    std::erase_if(writers_, [this](Writer& w) {
+        if (!w.outcome->done.load(std::memory_order_acquire)) return false;
+        finish(w);
         return true;
     });
 }
@@ -31,29 +31,33 @@ void ScreenCapture::takeDrawnFrame(const std::shared_ptr<RenderBackend>& rendere
     const bool read = renderer && renderer->readPixels(image);
     for (auto& c : captures) {
         if (!read) {
-            report(c, false);
+            report(std::move(c), false);
             continue;
         }
-        std::shared_ptr<RenderBackend> writer = renderer;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        writers_.push_back({std::thread([this, writer, image, c, done] {
-                                report(c, writer->writePng(image, c.file));
-                                done->store(true);
-                            }),
-                            done});
+        auto outcome = std::make_shared<Outcome>();
+        RenderBackend* writer = renderer.get();
+        std::thread thread([writer, image, file = c.file, outcome] {
+            outcome->ok = writer->writePng(image, file);
+            outcome->done.store(true, std::memory_order_release);
+        });
+        writers_.push_back({std::move(thread), std::move(outcome), std::move(c), renderer});
     }
 }
 
-void ScreenCapture::report(const Pending& capture, bool ok) {
-    post_([capture, ok] {
+void ScreenCapture::report(Pending capture, bool ok) {
+    post_([capture = std::move(capture), ok] {
         Trace::emit("capture", {{"file", capture.file}, {"ok", ok}});
         if (capture.callback) capture.callback(ok, capture.file);
     });
 }
 
+void ScreenCapture::finish(Writer& writer) {
+    writer.thread.join();
+    report(std::move(writer.capture), writer.outcome->ok);
+}
+
 void ScreenCapture::finishWrites() {
-    for (auto& w : writers_)
-        if (w.thread.joinable()) w.thread.join();
+    for (auto& w : writers_) finish(w);
     writers_.clear();
 }
 

@@ -48,12 +48,23 @@ private:
         std::string file;
         CaptureCallback callback;
     };
+    // What a writer's thread hands back. It is all the thread touches besides
+    // the image and the renderer: the call-back may hold the last reference
+    // to a scene, and a scene must never be released off the engine's thread.
+    struct Outcome {
+        std::atomic<bool> done{false};
+        bool ok = false;  // read only once `done` is seen
+    };
     struct Writer {
         std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<Outcome> outcome;
+        Pending capture;
+        std::shared_ptr<RenderBackend> renderer;  // kept alive here, not by the thread
     };
-    // Safe from any thread: the result reaches the engine's thread at its next frame.
-    void report(const Pending& capture, bool ok);
+    // On the engine's thread: the result reaches the call-back at the next frame.
+    void report(Pending capture, bool ok);
+    // Joins a writer and reports what it did.
+    void finish(Writer& writer);
 
     PostToEngine post_;
     std::vector<Pending> pending_;

@@ -4,8 +4,10 @@
 // behind at that name.
 #include <SDL_image.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -223,6 +225,60 @@ TEST_F(CaptureTest, UndrawnFramesLeaveTheCaptureAsADrawnRunHasIt) {
     ASSERT_FALSE(drawn.png.empty());
     EXPECT_TRUE(undrawn.png == drawn.png) << "the capture differs from the one of a run drawing every frame";
     EXPECT_EQ(undrawn.drawn, 1u) << "the captured frame alone is drawn";
+}
+
+// A call-back may hold the last reference to a scene (the photo scene holds
+// itself while its photo is written), and a scene must only ever be released
+// on the engine's thread. Every copy of the call-back, wherever the capture
+// went, is destroyed there: when results are waited for and when they come
+// back whenever their writer is done, when the write works and when it fails.
+TEST_F(CaptureTest, EveryCopyOfTheCallBackIsReleasedOnTheEngineThread) {
+    struct Releases {
+        std::mutex lock;
+        std::vector<std::thread::id> threads;
+    };
+    // Records, in every copy, the thread that lets go of it.
+    struct Held {
+        std::shared_ptr<Releases> releases;
+        explicit Held(std::shared_ptr<Releases> r) : releases(std::move(r)) {}
+        Held(const Held& other) : releases(other.releases) {}
+        ~Held() {
+            std::lock_guard<std::mutex> hold(releases->lock);
+            releases->threads.push_back(std::this_thread::get_id());
+        }
+    };
+    struct Case {
+        const char* name;
+        bool wait;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"waited for", true, "GalleryImageName.png"},
+        {"back when done", false, "GalleryImageName.png"},
+        {"write fails", false, (dir_ / "no-such-folder" / "photo.png").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::instance().setWaitForCaptures(c.wait);
+        showScene();
+        auto releases = std::make_shared<Releases>();
+        bool called = false;
+        {
+            Held held(releases);
+            Director::instance().captureScreen([held, &called](bool, const std::string&) { called = true; }, c.file);
+        }
+        for (int i = 0; i < 2000 && !called; ++i) {
+            drawFrame();
+            if (!called) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(called) << "no call-back";
+        Director::instance().finishPendingWrites();
+        drawFrame();
+        std::lock_guard<std::mutex> hold(releases->lock);
+        ASSERT_FALSE(releases->threads.empty());
+        for (const std::thread::id& thread : releases->threads)
+            EXPECT_EQ(thread, std::this_thread::get_id()) << "a copy of the call-back went on another thread";
+    }
 }
 
 }  // namespace
