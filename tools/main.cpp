@@ -13,11 +13,11 @@
 #include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/DataFolder.h"
 #include "engine/backends/sdl/MixerAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
+#include "engine/backends/sdl/WindowLoop.h"
 #include "engine/core/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -131,33 +131,6 @@ bool writeShot(sdl::FrameRenderer& renderer, const std::string& path, std::strin
     return true;
 }
 
-// Real time, in fixed 1/60 s steps so the game moves as it does in a replay.
-void playInWindow(sdl::SdlEventPump& pump) {
-    constexpr double kStep = headless::kFrame;
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double pending = 0;
-    while (!gStopSignal && pump.pumpAll()) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a debugger) is not played back at once.
-        pending = std::min(pending + static_cast<double>(now - last) / ticksPerSecond, 0.25);
-        last = now;
-        int steps = 0;
-        while (pending >= kStep && steps++ < 4) {
-            Director::instance().step(kStep);
-            pending -= kStep;
-        }
-        if (!Director::instance().isAnimating()) {
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            pending = 0;
-        } else {
-            const double wait = kStep - pending;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
-    }
-}
-
 // A script played in a window is watched by a person: each of its frames is
 // held to its 1/60 s slot of real time (game time stays the script's own).
 class FramePacer {
@@ -247,15 +220,10 @@ int main(int argc, char** argv) {
     // GPU's renderer when it has one (and --software does not say otherwise).
     std::shared_ptr<sdl::FrameRenderer> renderer;
     std::unique_ptr<sdl::SdlWindow> window;
-    auto drawInSoftware = [&]() {
-        auto software = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
-        if (!software->ok()) return;
-        if (window && window->ok()) window->attach(*software);
-        renderer = software;
-    };
     if (opt.headless) {
-        drawInSoftware();
-        if (!renderer) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
+        auto software = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
+        if (!software->ok()) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
+        renderer = software;
         director.setRenderBackend(renderer);
     }
 
@@ -263,17 +231,9 @@ int main(int argc, char** argv) {
     View::setFactory([&](const std::string& title) -> View* {
         if (!opt.headless) {
             window = std::make_unique<sdl::SdlWindow>(title, opt.width, opt.height);
-            if (window->ok() && !opt.software) {
-                auto gpu = std::make_shared<sdl::AcceleratedRenderer>(window->window());
-                if (gpu->ok()) {
-                    renderer = gpu;
-                    engine::log("renderer: SDL's " + gpu->name() + " renderer" +
-                                (gpu->device().empty() ? std::string() : " on " + gpu->device()));
-                } else {
-                    engine::log("renderer: drawing in software (" + gpu->problem() + ")");
-                }
-            }
-            if (window->ok() && !renderer) drawInSoftware();
+            sdl::WindowRenderer chosen = sdl::rendererFor(*window, opt.software);
+            if (!chosen.said.empty()) engine::log(chosen.said);
+            renderer = std::move(chosen.renderer);
             director.setRenderBackend(renderer);
         }
         const Size size = renderer ? Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())}
@@ -335,7 +295,7 @@ int main(int argc, char** argv) {
             };
             if (!runner::playScript(script, hooks, error)) code = fail(1, opt.script + ": " + error);
         } else {
-            playInWindow(pump);
+            sdl::playInRealTime(pump, [] { return gStopSignal != 0; });
         }
         director.finishPendingWrites();
         if (!events.close() && code == 0)
