@@ -47,6 +47,18 @@ void SdlEventPump::touch(int phase, Vec2 pixel) {
     Director::instance().queueTouch(static_cast<TouchPhase>(phase), view->pixelToDesign(pixel));
 }
 
+void SdlEventPump::sendAway() {
+    if (minimised_) return;
+    minimised_ = true;
+    if (auto* app = Application::instance()) app->applicationDidEnterBackground();
+}
+
+void SdlEventPump::bringBack() {
+    if (!minimised_) return;
+    minimised_ = false;
+    if (auto* app = Application::instance()) app->applicationWillEnterForeground();
+}
+
 bool SdlEventPump::handle(const SDL_Event& e) {
     constexpr int began = static_cast<int>(TouchPhase::Began), moved = static_cast<int>(TouchPhase::Moved),
                   ended = static_cast<int>(TouchPhase::Ended);
@@ -96,14 +108,19 @@ bool SdlEventPump::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && onKey_) onKey_(e.key.keysym.sym);
             break;
+        // A phone's activity sent away and brought back (SDL on Android
+        // says so with these, besides minimising its window).
+        case SDL_APP_DIDENTERBACKGROUND:
+            sendAway();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            bringBack();
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-                minimised_ = true;
-                if (auto* app = Application::instance()) app->applicationDidEnterBackground();
-            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                       minimised_) {
-                minimised_ = false;
-                if (auto* app = Application::instance()) app->applicationWillEnterForeground();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                sendAway();
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                bringBack();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (View* view = Director::instance().getView())
                     view->setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});

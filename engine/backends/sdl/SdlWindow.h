@@ -46,7 +46,8 @@ private:
 // and, with made-up events, by tests.
 class SdlEventPump {
 public:
-    // Play: the mouse is the finger and minimising sends the app away.
+    // Play: the mouse is the finger and minimising (or a phone's activity
+    // going to the background) sends the app away.
     // WindowOnly: a script is in charge; only resizing and quitting count.
     enum class Mode { Play, WindowOnly };
     // `onResize` is told the new size in pixels (after the view has been).
@@ -65,6 +66,9 @@ public:
 
 private:
     void touch(int phase, Vec2 pixel);
+    // Once each way, however many of SDL's events say it.
+    void sendAway();
+    void bringBack();
 
     std::function<void(int, int)> onResize_;
     std::function<void(SDL_Keycode)> onKey_;
