@@ -18,7 +18,7 @@ TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
-  xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2
+  xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2 libxtst-dev
 )
 
 check=false

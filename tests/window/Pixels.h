@@ -2,9 +2,15 @@
 // Two frames compared pixel by pixel, as a person comparing two screenshots
 // would: how far apart the worst pixel is (the largest difference in any of
 // its colour channels), where it is, and how many pixels are further apart
-// than a tolerance.
+// than a tolerance; and a PNG read back to be compared so.
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -47,4 +53,22 @@ inline FrameDifference compareFrames(const engine::Image& a, const engine::Image
         }
     }
     return d;
+}
+
+// A PNG as RGBA rows, top first.
+inline bool loadPng(const std::filesystem::path& file, engine::Image& out) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return true;
 }

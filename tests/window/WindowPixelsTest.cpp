@@ -4,9 +4,6 @@
 // window has been resized.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,6 +16,7 @@
 
 #include "Pixels.h"
 #include "Quads.h"
+#include "XPixels.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
@@ -52,26 +50,7 @@ bool windowPixels(SDL_Window* window, Image& out) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    XSync(display, False);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return false;
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    out.width = attributes.width;
-    out.height = attributes.height;
-    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            std::uint8_t* q = out.rgba.data() + (static_cast<std::size_t>(y) * out.width + x) * 4;
-            q[0] = static_cast<std::uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-            q[1] = static_cast<std::uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-            q[2] = static_cast<std::uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-        }
-    XDestroyImage(image);
-    return true;
+    return readXWindow(info.info.x11.display, info.info.x11.window, out);
 }
 
 // The frame as the software renderer draws it at w × h: what the window should show.

@@ -4,11 +4,6 @@
 // script's screenshots agree).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,10 +14,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "Child.h"
 #include "Pixels.h"
 #include "tests/support/Scratch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,61 +49,12 @@ WindowRun runInWindow(const std::filesystem::path& folder, const std::vector<std
                                      "--events", "events.jsonl", "--writable", "w",
                                      "--gallery", "gallery", "--resources", CLINIC_RESOURCE_DIR};
     args.insert(args.end(), flags.begin(), flags.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // Ours first: the first of two settings of one name is the one read.
-    std::vector<std::string> env = extraEnv;
-    // Under the sanitizers, the program's leak check would report what Mesa's
-    // GL libraries keep, which SDL unloads at exit so that it cannot be told
-    // from ours (tools/lsan-window.supp says more); the in-process tests keep
-    // those libraries loaded and check leaks there.
-    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string errPath = (folder / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The program's relative paths are taken from its folder.
-    const std::string dir = folder.string();
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     WindowRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    auto slurp = [](const std::filesystem::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    run.events = slurp(folder / "events.jsonl");
-    run.err = slurp(errPath);
+    const std::filesystem::path errPath = folder / "stderr.txt";
+    run.exitCode = waitForChild(startChild(args, folder, extraEnv, errPath));
+    run.events = readText(folder / "events.jsonl");
+    run.err = readText(errPath);
     return run;
-}
-
-bool loadPng(const std::filesystem::path& file, engine::Image& out) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return true;
 }
 
 ::testing::AssertionResult sameShots(const std::filesystem::path& a, const std::filesystem::path& b) {
