@@ -11,7 +11,7 @@
 //                         on Android, when they are left out, the app's
 //                         internal storage: its "resources" folder and itself.
 // Returns 0 after a quit, 2 when the folders are missing or unusable, 1 when
-// no window or renderer could be made.
+// the game did not launch or no window or renderer could be made.
 #include <SDL.h>
 
 #include <jni.h>
@@ -103,8 +103,10 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
     });
 
     int code = 0;
-    clinic::jni::startGame(folders->resources, folders->writable);
-    if (!window || !window->ok()) {
+    const bool launched = clinic::jni::startGame(folders->resources, folders->writable);
+    if (!launched) {
+        code = refuse(1, "the game did not launch");
+    } else if (!window || !window->ok()) {
         code = refuse(1, "cannot open a window");
     } else if (!renderer) {
         code = refuse(1, std::string("cannot make the renderer: ") + SDL_GetError());
