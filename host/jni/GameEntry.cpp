@@ -5,12 +5,14 @@
 //   nativeStepFrame(double seconds)                  one frame, for a host that
 //                                                    owns the loop.
 // Start, stop and step are made on the engine's thread (whichever thread
-// steps becomes it); pause and resume may come from any thread, as an
-// activity's callbacks do, and take effect before the next frame.
+// steps becomes it), and refused while SDL_main runs the game; pause and
+// resume may come from any thread, as an activity's callbacks do, and take
+// effect before the next frame.
 #include "host/jni/GameEntry.h"
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Trace.h"
 #include "engine/native/Jni.h"
 
 using namespace engine;
@@ -26,6 +29,16 @@ using namespace engine;
 namespace clinic::jni {
 
 namespace {
+
+std::atomic<bool> ownLoop{false};
+
+// A door the game's own loop has closed: says so once in the log.
+bool refusedWhileGameOwnsLoop(const char* door) {
+    if (!loopOwnedByGame()) return false;
+    engine::logOnce(std::string("jni-refused-") + door,
+                    std::string("jni: ") + door + " refused: the game's own loop (SDL_main) runs the game");
+    return true;
+}
 
 std::unique_ptr<AppDelegate>& app() {
     static std::unique_ptr<AppDelegate> a;
@@ -66,6 +79,9 @@ void endGame() {
 
 bool gameRunning() { return app() != nullptr; }
 
+void setLoopOwnedByGame(bool owned) { ownLoop.store(owned); }
+bool loopOwnedByGame() { return ownLoop.load(); }
+
 }  // namespace clinic::jni
 
 extern "C" {
@@ -73,13 +89,16 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStart(JNIEnv* env, jclass,
                                                                                  jstring resourceDir,
                                                                                  jstring writableDir) {
-    if (!resourceDir || !writableDir) return JNI_FALSE;
+    if (clinic::jni::refusedWhileGameOwnsLoop("nativeStart") || !resourceDir || !writableDir) return JNI_FALSE;
     return clinic::jni::startGame(native::jni::toUtf8(env, resourceDir), native::jni::toUtf8(env, writableDir))
                ? JNI_TRUE
                : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStop(JNIEnv*, jclass) { clinic::jni::endGame(); }
+JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStop(JNIEnv*, jclass) {
+    if (clinic::jni::refusedWhileGameOwnsLoop("nativeStop")) return;
+    clinic::jni::endGame();
+}
 
 JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeOnPause(JNIEnv*, jclass) {
     clinic::jni::toApplication(&Application::applicationDidEnterBackground);
@@ -89,11 +108,14 @@ JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeOnResume(
     clinic::jni::toApplication(&Application::applicationWillEnterForeground);
 }
 
-// True when a frame was played: false with no game running, for a step that
+// True when a frame was played: false with no game running (or SDL_main
+// running it), for a step that
 // is not a frame's length (negative, or over a second), or while the game is
 // in the background (the step still takes a waiting resume in).
 JNIEXPORT jboolean JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_nativeStepFrame(JNIEnv*, jclass, jdouble seconds) {
-    if (!clinic::jni::gameRunning() || !(seconds >= 0) || seconds > 1) return JNI_FALSE;
+    if (clinic::jni::refusedWhileGameOwnsLoop("nativeStepFrame") || !clinic::jni::gameRunning() || !(seconds >= 0) ||
+        seconds > 1)
+        return JNI_FALSE;
     Director& director = Director::instance();
     const std::uint64_t before = director.frameCount();
     director.step(seconds);

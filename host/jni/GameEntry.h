@@ -15,4 +15,10 @@ bool startGame(const std::string& resourceDir, const std::string& writableDir);
 void endGame();
 bool gameRunning();
 
+// While SDL_main runs the game (a phone's SDL activity), its loop alone
+// starts, steps and ends it: the host's nativeStart, nativeStepFrame and
+// nativeStop would drive the engine from a second thread, and are refused.
+void setLoopOwnedByGame(bool owned);
+bool loopOwnedByGame();
+
 }  // namespace clinic::jni

@@ -3,8 +3,9 @@
 // own, which becomes the engine's thread: here the game opens its window (the
 // whole screen on a phone), draws on the GPU, takes touches, plays its sound
 // and runs until SDL reports a quit. The host class's JNI doors work beside
-// it as they do for a host that owns the loop, except nativeStart and
-// nativeStepFrame: this loop starts and steps the game.
+// it as they do for a host that owns the loop, except nativeStart,
+// nativeStepFrame and nativeStop, which are refused while it runs: this loop
+// starts, steps and ends the game.
 //
 //   SDL_main(argc, argv)  argv[1] the pack's folder, argv[2] the writable
 //                         folder (an activity passes them from getArguments());
@@ -103,6 +104,7 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
     });
 
     int code = 0;
+    clinic::jni::setLoopOwnedByGame(true);
     const bool launched = clinic::jni::startGame(folders->resources, folders->writable);
     if (!launched) {
         code = refuse(1, "the game did not launch");
@@ -117,6 +119,7 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
         Director::instance().finishPendingWrites();
     }
     clinic::jni::endGame();
+    clinic::jni::setLoopOwnedByGame(false);
     View::setFactory(nullptr);
     // The GPU's renderer goes before the window it draws on.
     Director::instance().setRenderBackend(nullptr);

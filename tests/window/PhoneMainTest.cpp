@@ -4,7 +4,8 @@
 // shows the main menu as the software renderer draws it, a click (a finger,
 // through the X server as a real one would come) takes the child to the map,
 // drawn as the software renderer draws it too, and the quit SDL hears ends
-// the game with exit code 0.
+// the game with exit code 0. Meanwhile the host's doors that would drive the
+// game from a second thread are refused.
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
@@ -143,6 +144,14 @@ TEST_F(PhoneMain, TheGameLibraryPlaysTheGameInAWindowOfItsOwn) {
     const char* driver = std::getenv("SDL_RENDER_DRIVER");
     EXPECT_TRUE(has(readText(err), std::string("renderer: SDL's ") + (driver ? driver : "opengl") + " renderer on "))
         << readText(err);
+
+    // A host's UI thread knocking on the doors SDL_main has closed: refused,
+    // and the game plays on.
+    kill(pid_, SIGUSR1);
+    ASSERT_TRUE(waitFor([&] { return has(readText(err), "knocked:"); })) << readText(err);
+    EXPECT_TRUE(has(readText(err), "nativeStepFrame answered false")) << readText(err);
+    for (const char* door : {"nativeStepFrame", "nativeStop"})
+        EXPECT_TRUE(has(readText(err), std::string("jni: ") + door + " refused")) << readText(err);
 
     std::this_thread::sleep_for(kSettle);
     std::vector<Shown> shown = {{"MainMenu", {}, {}}, {"GamePlaySceneSelection", {}, {}}};
