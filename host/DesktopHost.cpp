@@ -170,6 +170,10 @@ private:
         // grown-up has answered the gate's question.
         if (options_.askGrownUp) {
             const GateQuestion question = makeGateQuestion(std::random_device{}());
+            // What the grown-up was shown, in the order shown: the log can
+            // tell a wrong answer from a dialog that misplaced its buttons.
+            hostLog("more apps: asking a grown-up: " + question.text() + " (" + std::to_string(question.answers[0]) +
+                    ", " + std::to_string(question.answers[1]) + ", " + std::to_string(question.answers[2]) + ")");
             const auto chosen = options_.askGrownUp(question);
             if (!chosen || *chosen != question.correct) {
                 hostLog(chosen ? "more apps: the gate's question was answered wrong, nothing opened"

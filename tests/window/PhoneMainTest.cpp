@@ -6,10 +6,6 @@
 // drawn as the software renderer draws it too, and the quit SDL hears ends
 // the game with exit code 0. Meanwhile the host's doors that would drive the
 // game from a second thread are refused.
-#include <gtest/gtest.h>
-
-#include <X11/extensions/XTest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,9 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "Child.h"
+#include "AtTheScreen.h"
 #include "Pixels.h"
-#include "XPixels.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
 #include "tests/support/Scratch.h"
@@ -29,26 +24,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kTolerance = 8;  // as for single frames: see AcceleratedRendererTest.cpp
-// Real time, under the sanitizers and on a busy machine too.
-constexpr auto kPatience = std::chrono::seconds(60);
 // Long enough for the menu's title to drop in, and for the map's fade.
 constexpr auto kSettle = std::chrono::milliseconds(3000);
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Waits until `ready` holds, or the patience runs out.
-template <typename Ready>
-bool waitFor(Ready ready) {
-    for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // The frame of the software renderer's headless replay, among those of
 // `scene` at rest, that is nearest to what the window showed. The menu and the
@@ -92,39 +72,7 @@ bool findNearestFrames(const fs::path& folder, std::vector<Shown>& shown, std::s
     return replayScript(replay, error);
 }
 
-class PhoneMain : public ::testing::Test {
-protected:
-    void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr) << "no display (the test runs under with-display.sh)";
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server has no XTEST";
-    }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitForChild(pid_);
-        }
-        if (display_) XCloseDisplay(display_);
-    }
-
-    // A click where the design space's point (x, y up) is in the window.
-    void click(Window window, int width, int height, float x, float y) {
-        int rootX = 0, rootY = 0;
-        Window child = None;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &rootX, &rootY, &child);
-        const int px = rootX + static_cast<int>(x * width / 640), py = rootY + static_cast<int>((960 - y) * height / 960);
-        XTestFakeMotionEvent(display_, -1, px, py, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XFlush(display_);
-    }
-
-    Display* display_ = nullptr;
-    pid_t pid_ = -1;
-};
+using PhoneMain = AtTheScreen;
 
 TEST_F(PhoneMain, TheGameLibraryPlaysTheGameInAWindowOfItsOwn) {
     const ScratchDir scratch("phone-main");

@@ -16,7 +16,7 @@
 
 #include "Pixels.h"
 #include "Quads.h"
-#include "XPixels.h"
+#include "XWindow.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
