@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     // Headless, the software renderer draws into memory; a window gets the
     // GPU's renderer when it has one (and --software does not say otherwise).
     std::shared_ptr<sdl::FrameRenderer> renderer;
-    std::unique_ptr<sdl::SdlWindow> window;
+    sdl::GameWindow shown;
     if (opt.headless) {
         auto software = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
         if (!software->ok()) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
@@ -230,15 +230,12 @@ int main(int argc, char** argv) {
     const bool scripted = !opt.script.empty();
     View::setFactory([&](const std::string& title) -> View* {
         if (!opt.headless) {
-            window = std::make_unique<sdl::SdlWindow>(title, opt.width, opt.height);
-            sdl::WindowRenderer chosen = sdl::rendererFor(*window, opt.software);
-            if (!chosen.said.empty()) engine::log(chosen.said);
-            renderer = std::move(chosen.renderer);
-            director.setRenderBackend(renderer);
+            View* view = shown.open(title, opt.width, opt.height, opt.software);
+            renderer = shown.renderer;
+            return view;
         }
-        const Size size = renderer ? Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())}
-                                   : Size{static_cast<float>(opt.width), static_cast<float>(opt.height)};
-        return createAutoreleased<View>(title, size);
+        return createAutoreleased<View>(
+            title, Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())});
     });
     sdl::SdlEventPump pump([&](int w, int h) {
         if (renderer) renderer->setOutputSize(w, h);
@@ -260,8 +257,8 @@ int main(int argc, char** argv) {
     host.galleryDir = opt.galleryDir;
     // Someone at the window can answer the parental gate; a replay has nobody.
     if (!opt.headless && opt.script.empty())
-        host.askGrownUp = [&window](const GateQuestion& q) {
-            return askGrownUpInWindow(q, window ? window->window() : nullptr);
+        host.askGrownUp = [&shown](const GateQuestion& q) {
+            return askGrownUpInWindow(q, shown.window ? shown.window->window() : nullptr);
         };
     installDesktopHost(host);
 
@@ -272,7 +269,7 @@ int main(int argc, char** argv) {
         director.setView(View::create("Clinic Day"));
         AppDelegate app;
         app.applicationDidFinishLaunching();
-        if (!opt.headless && (!window || !window->ok())) {
+        if (!opt.headless && (!shown.window || !shown.window->ok())) {
             code = fail(1, "cannot open a window (try --headless with a --script)");
         } else if (!renderer) {
             code = fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
@@ -289,7 +286,7 @@ int main(int argc, char** argv) {
             FramePacer pacer;
             hooks.afterFrame = [&] {
                 if (gStopSignal) return false;
-                if (!window) return true;
+                if (!shown.window) return true;
                 pacer.waitForNextSlot();
                 return pump.pumpAll();
             };
@@ -307,7 +304,7 @@ int main(int argc, char** argv) {
     // The GPU's renderer goes before the window it draws on.
     director.setRenderBackend(nullptr);
     renderer.reset();
-    window.reset();
+    shown.close();
     Audio::setBackend(nullptr);
     SDL_Quit();
     return code;

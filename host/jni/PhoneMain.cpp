@@ -18,7 +18,6 @@
 #include <jni.h>
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -89,18 +88,10 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
 
     logToSystem();
     Audio::setBackend(sdl::openAudio());
-    std::unique_ptr<sdl::SdlWindow> window;
-    std::shared_ptr<sdl::FrameRenderer> renderer;
+    sdl::GameWindow shown;
     // The launch asks for its view; the window and its renderer come with it.
     View::setFactory([&](const std::string&) -> View* {
-        window = std::make_unique<sdl::SdlWindow>("Clinic Day", kWindowWidth, kWindowHeight);
-        sdl::WindowRenderer chosen = sdl::rendererFor(*window, false);
-        if (!chosen.said.empty()) engine::log(chosen.said);
-        renderer = std::move(chosen.renderer);
-        Director::instance().setRenderBackend(renderer);
-        const Size size = renderer ? Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())}
-                                   : Size{kWindowWidth, kWindowHeight};
-        return createAutoreleased<View>("Clinic Day", size);
+        return shown.open("Clinic Day", kWindowWidth, kWindowHeight, false);
     });
 
     int code = 0;
@@ -108,23 +99,20 @@ extern "C" JNIEXPORT int SDL_main(int argc, char* argv[]) {
     const bool launched = clinic::jni::startGame(folders->resources, folders->writable);
     if (!launched) {
         code = refuse(1, "the game did not launch");
-    } else if (!window || !window->ok()) {
+    } else if (!shown.window || !shown.window->ok()) {
         code = refuse(1, "cannot open a window");
-    } else if (!renderer) {
+    } else if (!shown.renderer) {
         code = refuse(1, std::string("cannot make the renderer: ") + SDL_GetError());
     } else {
-        sdl::SdlEventPump pump([&](int w, int h) { renderer->setOutputSize(w, h); });
-        pump.setDeviceLostHandler([&] { renderer->deviceLost(); });
+        sdl::SdlEventPump pump([&](int w, int h) { shown.renderer->setOutputSize(w, h); });
+        pump.setDeviceLostHandler([&] { shown.renderer->deviceLost(); });
         sdl::playInRealTime(pump);
         Director::instance().finishPendingWrites();
     }
     clinic::jni::endGame();
     clinic::jni::setLoopOwnedByGame(false);
     View::setFactory(nullptr);
-    // The GPU's renderer goes before the window it draws on.
-    Director::instance().setRenderBackend(nullptr);
-    renderer.reset();
-    window.reset();
+    shown.close();
     Audio::setBackend(nullptr);
     Trace::setSink(nullptr);
     SDL_Quit();

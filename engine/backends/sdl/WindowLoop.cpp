@@ -5,6 +5,8 @@
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/core/Trace.h"
+#include "engine/core/View.h"
 
 namespace engine::sdl {
 
@@ -28,6 +30,23 @@ WindowRenderer rendererFor(SdlWindow& window, bool software) {
     window.attach(*drawn);
     chosen.renderer = drawn;
     return chosen;
+}
+
+View* GameWindow::open(const std::string& title, int width, int height, bool software) {
+    window = std::make_unique<SdlWindow>(title, width, height);
+    WindowRenderer chosen = rendererFor(*window, software);
+    if (!chosen.said.empty()) engine::log(chosen.said);
+    renderer = std::move(chosen.renderer);
+    Director::instance().setRenderBackend(renderer);
+    const Size size = renderer ? Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())}
+                               : Size{static_cast<float>(width), static_cast<float>(height)};
+    return createAutoreleased<View>(title, size);
+}
+
+void GameWindow::close() {
+    Director::instance().setRenderBackend(nullptr);
+    renderer.reset();
+    window.reset();
 }
 
 void playInRealTime(SdlEventPump& pump, const std::function<bool()>& stop) {

@@ -9,6 +9,10 @@
 #include "engine/backends/sdl/FrameRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
+namespace engine {
+class View;
+}
+
 namespace engine::sdl {
 
 struct WindowRenderer {
@@ -20,6 +24,21 @@ struct WindowRenderer {
 // false; otherwise the software renderer, its frames copied onto the window
 // at the window's size. Nothing is said when software was asked for.
 WindowRenderer rendererFor(SdlWindow& window, bool software);
+
+// The window a game is shown in and the renderer that draws it, made when
+// the launch asks for its view (View::setFactory).
+struct GameWindow {
+    std::unique_ptr<SdlWindow> window;
+    std::shared_ptr<FrameRenderer> renderer;
+
+    // Opens the window (width × height where the platform leaves a choice),
+    // picks its renderer as rendererFor does, logs which, and hands it to the
+    // director. The view is the renderer's size (the requested one without a
+    // renderer: check window and renderer before playing).
+    View* open(const std::string& title, int width, int height, bool software);
+    // The director lets go of the renderer, which goes before the window it draws on.
+    void close();
+};
 
 // Plays the director in real time, in fixed steps of 1/60 s (so the game
 // moves as it does in a replay), until the pump reports a quit or `stop`
