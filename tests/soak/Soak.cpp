@@ -139,7 +139,13 @@ bool Soak::round(std::string& why) {
     if (const MenuItemImage* camera = buttonShowing(*director.getCurrentGameScene(), "Dress/camera.png"))
         finger.tap(centreOf(*camera));
     director.replaceScene(sceneAt(kMapPlace));
-    return settle("GamePlaySceneSelection", why);
+    if (!settle("GamePlaySceneSelection", why)) return false;
+    // The photo's call-back holds its scene until the photo is written: on a
+    // busy machine the writer may still be at it. Counted once it is done and
+    // its result delivered, what the scene made must all be gone.
+    director.finishPendingWrites();
+    headless::Clock::stepFrames(2);
+    return true;
 }
 
 LiveCounts Soak::count() const {
