@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 #include "scenes/MainMenu.h"
 
 using namespace engine;

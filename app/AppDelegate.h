@@ -2,7 +2,7 @@
 // The game's application object: sets up the drawing surface and the frame
 // rate and runs the main menu. Going to the background only stops the frame
 // loop; coming back starts it again.
-#include "engine/core/Application.h"
+#include "engine/core/services/Application.h"
 
 class AppDelegate : public engine::Application {
 public:

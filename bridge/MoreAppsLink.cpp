@@ -1,6 +1,6 @@
 #include "bridge/MoreAppsLink.h"
 
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 
 std::string moreAppsLink() {
     std::string link = engine::Settings::instance().getString(kMoreAppsLinkKey);

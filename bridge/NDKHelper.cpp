@@ -9,9 +9,9 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKJson.h"
-#include "engine/core/Action.h"
-#include "engine/core/Director.h"
-#include "engine/core/Trace.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/NativeCall.h"
 #include "engine/native/Utf.h"
 

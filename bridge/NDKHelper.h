@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Node.h"
-#include "engine/core/Values.h"
+#include "engine/core/graph/Node.h"
+#include "engine/core/base/Values.h"
 
 // A selector: a method of the target taking (sender node, parameter object).
 using SEL_CallFuncND = std::function<void(engine::Node* sender, engine::Ref* params)>;

@@ -4,7 +4,7 @@
 // test its wire format; the game talks through bridge/NDKHelper.h.
 #include <jansson.h>
 
-#include "engine/core/Ref.h"
+#include "engine/core/base/Ref.h"
 
 class NDKJson {
 public:

@@ -7,7 +7,7 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/Jni.h"
 
 namespace jni = engine::native::jni;

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/Trace.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/base/Trace.h"
 
 namespace fs = std::filesystem;
 using engine::Settings;

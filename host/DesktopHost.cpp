@@ -19,9 +19,9 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/NativeCall.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scenes/GamePlayScene6.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 #include "scenes/GamePlaySceneSnapShot.h"
 #include "scenes/SceneOrder.h"
 #include "toolkit/Placed.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Action.h"
-#include "engine/core/Director.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/director/Director.h"
 #include "scenes/MainMenu.h"
 #include "scenes/SceneOrder.h"
 #include "toolkit/Decoration.h"

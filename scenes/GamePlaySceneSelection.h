@@ -6,8 +6,8 @@
 // main menu.
 #include <array>
 
-#include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 

@@ -1,9 +1,9 @@
 #include "scenes/GamePlaySceneSnapShot.h"
 
 #include "bridge/NDKHelper.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/base/Trace.h"
 #include "scenes/MainMenu.h"
 #include "toolkit/SceneSwitch.h"
 

@@ -5,8 +5,8 @@
 // photo file in the writable folder.
 #include <string>
 
-#include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 

@@ -2,9 +2,9 @@
 
 #include "bridge/MoreAppsLink.h"
 #include "bridge/NDKHelper.h"
-#include "engine/core/Action.h"
-#include "engine/core/Director.h"
-#include "engine/core/Values.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Values.h"
 #include "scenes/GamePlaySceneSelection.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneSwitch.h"

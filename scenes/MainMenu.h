@@ -3,8 +3,8 @@
 // title, the young doctor breathing and blinking, her dog wagging and
 // nodding, the background music, and two buttons — play (to the level map)
 // and more apps (the host opens the store page).
-#include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 

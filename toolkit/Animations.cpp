@@ -1,7 +1,7 @@
 #include "toolkit/Animations.h"
 
-#include "engine/core/Action.h"
-#include "engine/core/Director.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/director/Director.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 // given and returns at once; stopping the node's actions ends it.
 #include <string>
 
-#include "engine/core/Layer.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/graph/Sprite.h"
 
 class Animations : public engine::Layer {
 public:

@@ -6,7 +6,7 @@
 // last leg ended.
 #include <vector>
 
-#include "engine/core/Action.h"
+#include "engine/core/actions/Action.h"
 #include "toolkit/Placed.h"
 
 struct Leg {

@@ -10,7 +10,7 @@
 // a goal, with a milestone every so many strokes. The task ends on the first
 // move after the goal is reached (wherever the finger is then), so a finger
 // lifted right after the last stroke leaves the task open until the next drag.
-#include "engine/core/Node.h"
+#include "engine/core/graph/Node.h"
 
 class DraggedTool {
 public:

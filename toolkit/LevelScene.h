@@ -12,11 +12,11 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/Action.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Menu.h"
-#include "engine/core/ParticleSystem.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/input/EventDispatcher.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/DraggedTool.h"
 #include "toolkit/loadAd.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/Music.h"
 
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 
 namespace {
 std::string& lastTune() {

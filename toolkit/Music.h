@@ -4,7 +4,7 @@
 // every call: a switch flipped between two calls takes effect on the second.
 #include <string>
 
-#include "engine/core/Audio.h"
+#include "engine/core/services/Audio.h"
 
 // Settings-store keys the game reads (and never writes). Absent means false.
 inline constexpr const char* kMusicMuteKey = "isMuteOnOff";   // true: no background music

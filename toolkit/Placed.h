@@ -1,7 +1,7 @@
 #pragma once
 // A picture, where it stands in its parent and its z among its siblings:
 // one row of a scene's layout table.
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Sprite.h"
 
 struct Placed {
     const char* picture;

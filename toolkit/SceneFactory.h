@@ -2,7 +2,7 @@
 // The two factories every scene class offers: `create` builds a layer of the
 // class (null when its build step fails), `createScene` wraps a new one in a
 // new engine scene, as its only child at z 0.
-#include "engine/core/Layer.h"
+#include "engine/core/graph/Layer.h"
 
 template <class T>
 T* makeSceneLayer() {

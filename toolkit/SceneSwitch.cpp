@@ -1,6 +1,6 @@
 #include "toolkit/SceneSwitch.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 #include "toolkit/Music.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 //      (then, when asked, stop all effects once more: the click is cut short).
 #include <functional>
 
-#include "engine/core/Layer.h"
+#include "engine/core/graph/Layer.h"
 
 struct SceneMove {
     bool stopLayerActions = true;

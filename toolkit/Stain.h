@@ -4,7 +4,7 @@
 // work to do, and it vanishes only when the task is done.
 #include <cstdint>
 
-#include "engine/core/Node.h"
+#include "engine/core/graph/Node.h"
 
 class Stain {
 public:

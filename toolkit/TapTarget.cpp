@@ -1,6 +1,6 @@
 #include "toolkit/TapTarget.h"
 
-#include "engine/core/Action.h"
+#include "engine/core/actions/Action.h"
 
 using namespace engine;
 

@@ -3,7 +3,7 @@
 // key. It answers only while it is tappable and only to a touch that begins
 // on its box; once taken it answers no more, so a second tap on a piece that
 // is already going does nothing.
-#include "engine/core/Node.h"
+#include "engine/core/graph/Node.h"
 
 class TapTarget {
 public:

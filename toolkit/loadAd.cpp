@@ -1,8 +1,8 @@
 #include "toolkit/loadAd.h"
 
 #include "bridge/NDKHelper.h"
-#include "engine/core/Action.h"
-#include "engine/core/Trace.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/base/Trace.h"
 
 using namespace engine;
 

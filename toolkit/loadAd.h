@@ -5,8 +5,8 @@
 // loadInterAd covers the scene with a loading picture, locks the scene's
 // navigation menu and asks the host for an interstitial advert; the host's
 // "returnFromAD" takes the overlay down and unlocks the menu.
-#include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/Animations.h"
 #include "toolkit/Music.h"
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 
 namespace runner {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 
 namespace runner {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/Menu.h"
-#include "engine/core/Node.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Node.h"
+#include "engine/core/graph/Sprite.h"
 
 namespace runner {
 

@@ -4,9 +4,9 @@
 
 #include <jansson.h>
 
-#include "engine/core/Menu.h"
-#include "engine/core/Node.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Node.h"
+#include "engine/core/graph/Sprite.h"
 
 namespace runner {
 

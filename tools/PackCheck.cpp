@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/Texture.h"
+#include "engine/core/render/Texture.h"
 
 namespace runner {
 

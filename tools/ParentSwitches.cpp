@@ -1,7 +1,7 @@
 #include "tools/ParentSwitches.h"
 
-#include "engine/core/Audio.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Audio.h"
+#include "engine/core/services/Settings.h"
 #include "toolkit/Music.h"
 
 namespace runner {

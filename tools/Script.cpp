@@ -9,9 +9,9 @@
 
 #include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Application.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/Settings.h"
 
 namespace runner {
 

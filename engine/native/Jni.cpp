@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/NativeCall.h"
 #include "engine/native/Utf.h"
 

@@ -18,10 +18,10 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/Jni.h"
 
 using namespace engine;

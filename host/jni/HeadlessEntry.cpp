@@ -15,8 +15,8 @@
 
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Director.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/Jni.h"
 #include "host/jni/GameEntry.h"
 

@@ -24,10 +24,10 @@
 #include "engine/backends/sdl/MixerAudio.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/WindowLoop.h"
-#include "engine/core/Audio.h"
-#include "engine/core/Director.h"
-#include "engine/core/Trace.h"
-#include "engine/core/View.h"
+#include "engine/core/services/Audio.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Trace.h"
+#include "engine/core/render/View.h"
 #include "host/jni/GameEntry.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 // a trip to the background freezes the scene exactly where it was.
 #include "GameDriver.h"
 #include "app/AppDelegate.h"
-#include "engine/core/View.h"
+#include "engine/core/render/View.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // stop answering, and the host's answer brings both back.
 #include "BridgeFixture.h"
 #include "engine/backends/headless/Finger.h"
-#include "engine/core/Menu.h"
+#include "engine/core/graph/Menu.h"
 #include "engine/native/NativeCall.h"
 #include "host/DesktopHost.h"
 #include "toolkit/SceneFactory.h"

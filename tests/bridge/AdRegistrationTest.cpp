@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "BridgeFixture.h"
-#include "engine/core/Menu.h"
+#include "engine/core/graph/Menu.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 

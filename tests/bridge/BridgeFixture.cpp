@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bridge/HostNames.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/NativeCall.h"
 
 using namespace engine;

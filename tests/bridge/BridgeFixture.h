@@ -13,7 +13,7 @@
 
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 #include "tests/support/GameSession.h"
 
 // A test-name-safe form of a case's description.

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "BridgeFixture.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/Values.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/base/Values.h"
 #include "engine/native/NativeCall.h"
 #include "bridge/HostNames.h"
 #include "host/DesktopHost.h"

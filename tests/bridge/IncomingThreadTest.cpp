@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "BridgeFixture.h"
-#include "engine/core/Node.h"
+#include "engine/core/graph/Node.h"
 
 using namespace engine;
 

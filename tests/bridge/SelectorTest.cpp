@@ -1,7 +1,7 @@
 // Incoming messages: which selector answers, when, and with what.
 #include "BridgeFixture.h"
-#include "engine/core/Node.h"
-#include "engine/core/Values.h"
+#include "engine/core/graph/Node.h"
+#include "engine/core/base/Values.h"
 
 using namespace engine;
 

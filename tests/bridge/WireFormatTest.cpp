@@ -3,8 +3,8 @@
 
 #include "BridgeFixture.h"
 #include "bridge/NDKJson.h"
-#include "engine/core/Node.h"
-#include "engine/core/Values.h"
+#include "engine/core/graph/Node.h"
+#include "engine/core/base/Values.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "EngineFixture.h"
-#include "engine/core/Action.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/Animations.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "engine/core/Action.h"
+#include "engine/core/actions/Action.h"
 #include "toolkit/Music.h"
 #include "toolkit/SceneSwitch.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/core/Action.h"
+#include "engine/core/actions/Action.h"
 #include "tests/support/Curves.h"
 #include "tests/support/Samples.h"
 #include "toolkit/Animations.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/base/Trace.h"
 #include "tests/support/HeadlessSession.h"
 
 class EngineTest : public ::testing::Test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/core/ParticleSystem.h"
-#include "engine/core/Layer.h"
+#include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Layer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Transforms, bounding boxes and the child rectangles the scenes hit-test with.
 #include "EngineFixture.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Sprite.h"
 #include "toolkit/Animations.h"
 
 using namespace engine;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/Transition.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/graph/Transition.h"
 #include "tests/support/HeadlessSession.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
 #include "engine/native/NativeCall.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 
 using namespace engine;
 

@@ -13,10 +13,10 @@
 
 #include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Director.h"
-#include "engine/core/Menu.h"
-#include "engine/core/ParticleSystem.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Sprite.h"
 #include "tests/support/GameSession.h"
 
 class GameTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LevelTest.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 #include "scenes/GamePlaySceneT3.h"
 #include "tests/support/Curves.h"
 #include "tests/support/Samples.h"

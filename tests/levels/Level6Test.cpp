@@ -7,7 +7,7 @@
 
 #include "LevelTest.h"
 #include "PhotoFixture.h"
-#include "engine/core/ParticleSystem.h"
+#include "engine/core/graph/ParticleSystem.h"
 #include "scenes/GamePlayScene6.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "engine/core/ParticleSystem.h"
+#include "engine/core/graph/ParticleSystem.h"
 #include "scenes/GamePlayScene2.h"
 #include "scenes/GamePlayScene3.h"
 #include "scenes/GamePlayScene4.h"

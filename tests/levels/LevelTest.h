@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "engine/core/Menu.h"
+#include "engine/core/graph/Menu.h"
 
 template <class Level, class Base = GameTest>
 class LevelTest : public Base {

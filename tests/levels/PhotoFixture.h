@@ -14,7 +14,7 @@
 #include "GameDriver.h"
 #include "bridge/HostNames.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/services/FileUtils.h"
 #include "engine/native/NativeCall.h"
 
 class PhotoTest : public GameTest {

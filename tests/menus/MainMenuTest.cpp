@@ -5,7 +5,7 @@
 
 #include "MenuFixture.h"
 #include "bridge/MoreAppsLink.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 #include "scenes/MainMenu.h"
 #include "toolkit/Music.h"
 

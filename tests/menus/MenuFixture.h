@@ -8,7 +8,7 @@
 
 #include "GameDriver.h"
 #include "bridge/HostNames.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 #include "engine/native/NativeCall.h"
 
 class MenuTest : public GameTest {

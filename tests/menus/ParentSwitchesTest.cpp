@@ -3,7 +3,7 @@
 // silences the effects; each flip lands in the settings store under the key
 // the game reads, so it lasts to the next start.
 #include "MenuFixture.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 #include "scenes/MainMenu.h"
 #include "tools/ParentSwitches.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "engine/core/Settings.h"
+#include "engine/core/services/Settings.h"
 #include "scenes/MainMenu.h"
 
 using namespace engine;

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "OffscreenFixture.h"
-#include "engine/core/Action.h"
+#include "engine/core/actions/Action.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

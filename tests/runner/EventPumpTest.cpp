@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlWindow.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
-#include "engine/core/Layer.h"
-#include "engine/core/View.h"
+#include "engine/core/services/Application.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/render/View.h"
 #include "tests/support/HeadlessSession.h"
 
 using namespace engine;

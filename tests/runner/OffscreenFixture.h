@@ -14,12 +14,12 @@
 
 #include "engine/backends/headless/Headless.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Sprite.h"
-#include "engine/core/Texture.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/graph/Sprite.h"
+#include "engine/core/render/Texture.h"
+#include "engine/core/base/Trace.h"
 #include "tests/support/HeadlessSession.h"
 
 struct Rgba {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "OffscreenFixture.h"
-#include "engine/core/Director.h"
-#include "engine/core/ParticleSystem.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/graph/ParticleSystem.h"
 
 using namespace engine;
 

@@ -8,9 +8,9 @@
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Director.h"
-#include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Sprite.h"
 #include "host/DesktopHost.h"
 #include "scenes/SceneOrder.h"
 

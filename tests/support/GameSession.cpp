@@ -1,7 +1,7 @@
 #include "tests/support/GameSession.h"
 
 #include "bridge/NDKHelper.h"
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 
 GameSession::GameSession(const Options& options) : HeadlessSession(options) { NDKHelper::selectorList.clear(); }
 

@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "engine/core/Action.h"
-#include "engine/core/Audio.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/TextureCache.h"
-#include "engine/core/View.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/services/Audio.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/render/TextureCache.h"
+#include "engine/core/render/View.h"
 #include "engine/native/NativeCall.h"
 
 using namespace engine;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/backends/headless/Headless.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 #include "tests/support/Scratch.h"
 
 class HeadlessSession {

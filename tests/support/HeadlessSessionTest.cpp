@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
-#include "engine/core/Action.h"
-#include "engine/core/Director.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/Settings.h"
-#include "engine/core/TextureCache.h"
-#include "engine/core/Trace.h"
-#include "engine/core/View.h"
+#include "engine/core/actions/Action.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/services/Settings.h"
+#include "engine/core/render/TextureCache.h"
+#include "engine/core/base/Trace.h"
+#include "engine/core/render/View.h"
 #include "engine/native/NativeCall.h"
 #include "tests/support/GameSession.h"
 

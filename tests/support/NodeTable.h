@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Menu.h"
-#include "engine/core/ParticleSystem.h"
-#include "engine/core/Sprite.h"
+#include "engine/core/graph/Menu.h"
+#include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Sprite.h"
 
 struct Shown {
     std::string what;  // the picture; "menu of <its first item's picture>"; "burst"

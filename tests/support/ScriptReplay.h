@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Render.h"
+#include "engine/core/render/Render.h"
 
 struct ScriptReplay {
     std::string script;     // the script file

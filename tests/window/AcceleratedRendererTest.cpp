@@ -21,9 +21,9 @@
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
-#include "engine/core/Director.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Texture.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Ref.h"
+#include "engine/core/render/Texture.h"
 #include "tests/support/ScriptReplay.h"
 
 using namespace engine;

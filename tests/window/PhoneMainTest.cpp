@@ -18,7 +18,7 @@
 #include "AtTheScreen.h"
 #include "Pixels.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptReplay.h"
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/Render.h"
+#include "engine/core/render/Render.h"
 
 struct FrameDifference {
     bool sameSize = false;

@@ -2,8 +2,8 @@
 // A picture's quad as the engine hands it to a renderer, made by hand.
 #include <cmath>
 
-#include "engine/core/Render.h"
-#include "engine/core/Texture.h"
+#include "engine/core/render/Render.h"
+#include "engine/core/render/Texture.h"
 
 // A quad of `texture` w × h (design units) about `centre`, turned clockwise by `degrees`.
 inline engine::DrawItem quad(const engine::Texture* texture, engine::Vec2 centre, float w, float h, float degrees = 0,

@@ -20,8 +20,8 @@
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Texture.h"
+#include "engine/core/base/Ref.h"
+#include "engine/core/render/Texture.h"
 
 using namespace engine;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/Render.h"
+#include "engine/core/render/Render.h"
 
 // The window's pixels, opaque RGBA, at its size.
 inline bool readXWindow(Display* display, Window window, engine::Image& out) {

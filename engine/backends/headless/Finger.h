@@ -6,8 +6,8 @@
 // One touch at a time, as the engine's dispatch has it.
 #include <functional>
 
-#include "engine/core/Director.h"
-#include "engine/core/Math.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Math.h"
 
 namespace engine::headless {
 

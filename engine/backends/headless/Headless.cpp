@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Director.h"
+#include "engine/core/director/Director.h"
 
 namespace engine::headless {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Audio.h"
+#include "engine/core/services/Audio.h"
 
 namespace engine::headless {
 

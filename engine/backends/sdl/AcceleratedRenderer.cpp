@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/ScreenQuad.h"
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 
 namespace engine::sdl {
 

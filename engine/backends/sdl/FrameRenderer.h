@@ -9,8 +9,8 @@
 
 #include <SDL.h>
 
-#include "engine/core/Render.h"
-#include "engine/core/Texture.h"
+#include "engine/core/render/Render.h"
+#include "engine/core/render/Texture.h"
 
 namespace engine::sdl {
 

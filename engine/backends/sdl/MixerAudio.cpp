@@ -9,7 +9,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/Trace.h"
+#include "engine/core/base/Trace.h"
 
 namespace engine::sdl {
 

@@ -13,7 +13,7 @@
 
 #include <SDL_mixer.h>
 
-#include "engine/core/Audio.h"
+#include "engine/core/services/Audio.h"
 
 namespace engine::sdl {
 

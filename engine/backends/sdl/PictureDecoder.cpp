@@ -4,8 +4,8 @@
 
 #include <SDL_image.h>
 
-#include "engine/core/Director.h"
-#include "engine/core/TextureCache.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/render/TextureCache.h"
 
 namespace engine::sdl {
 

@@ -16,9 +16,9 @@
 
 #include <SDL.h>
 
-#include "engine/core/Ref.h"
-#include "engine/core/Render.h"
-#include "engine/core/Texture.h"
+#include "engine/core/base/Ref.h"
+#include "engine/core/render/Render.h"
+#include "engine/core/render/Texture.h"
 
 namespace engine::sdl {
 

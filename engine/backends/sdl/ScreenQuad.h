@@ -10,8 +10,8 @@
 
 #include <SDL.h>
 
-#include "engine/core/Math.h"
-#include "engine/core/Render.h"
+#include "engine/core/base/Math.h"
+#include "engine/core/render/Render.h"
 
 namespace engine::sdl {
 

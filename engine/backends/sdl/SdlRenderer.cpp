@@ -10,9 +10,9 @@
 #include <pixman.h>
 
 #include "engine/backends/sdl/ScreenQuad.h"
-#include "engine/core/Director.h"
-#include "engine/core/Texture.h"
-#include "engine/core/Trace.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/render/Texture.h"
+#include "engine/core/base/Trace.h"
 
 namespace engine::sdl {
 

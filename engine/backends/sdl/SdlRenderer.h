@@ -24,7 +24,7 @@
 
 #include "engine/backends/sdl/FrameRenderer.h"
 #include "engine/backends/sdl/PictureDecoder.h"
-#include "engine/core/Texture.h"
+#include "engine/core/render/Texture.h"
 
 namespace engine::sdl {
 

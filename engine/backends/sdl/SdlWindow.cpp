@@ -1,9 +1,9 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/Application.h"
-#include "engine/core/Director.h"
-#include "engine/core/Trace.h"
+#include "engine/core/services/Application.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Trace.h"
 
 namespace engine::sdl {
 

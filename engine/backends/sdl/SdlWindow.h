@@ -13,7 +13,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/Math.h"
+#include "engine/core/base/Math.h"
 
 namespace engine {
 class View;

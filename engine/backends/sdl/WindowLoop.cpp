@@ -4,9 +4,9 @@
 
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/core/Director.h"
-#include "engine/core/Trace.h"
-#include "engine/core/View.h"
+#include "engine/core/director/Director.h"
+#include "engine/core/base/Trace.h"
+#include "engine/core/render/View.h"
 
 namespace engine::sdl {
 

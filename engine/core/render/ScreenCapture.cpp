@@ -1,0 +1,70 @@
+#include "engine/core/render/ScreenCapture.h"
+
+#include "engine/core/services/FileUtils.h"
+#include "engine/core/base/Trace.h"
+
+namespace engine {
+
+void ScreenCapture::request(CaptureCallback callback, const std::string& filename) {
+    std::string file = filename;
+    if (file.empty() || file.front() != '/') file = FileUtils::instance().writablePath() + file;
+    pending_.push_back({file, std::move(callback)});
+}
+
+void ScreenCapture::startFrame() {
+    if (waitForWrites_) {
+        finishWrites();
+        return;
+    }
+    std::erase_if(writers_, [this](Writer& w) {
+        if (!w.outcome->done.load(std::memory_order_acquire)) return false;
+        finish(w);
+        return true;
+    });
+}
+
+void ScreenCapture::takeDrawnFrame(const std::shared_ptr<RenderBackend>& renderer) {
+    if (pending_.empty()) return;
+    std::vector<Pending> captures;
+    captures.swap(pending_);
+    Image image;
+    const bool read = renderer && renderer->readPixels(image);
+    for (auto& c : captures) {
+        if (!read) {
+            report(std::move(c), false);
+            continue;
+        }
+        auto outcome = std::make_shared<Outcome>();
+        RenderBackend* writer = renderer.get();
+        std::thread thread([writer, image, file = c.file, outcome] {
+            outcome->ok = writer->writePng(image, file);
+            outcome->done.store(true, std::memory_order_release);
+        });
+        writers_.push_back({std::move(thread), std::move(outcome), std::move(c), renderer});
+    }
+}
+
+void ScreenCapture::report(Pending capture, bool ok) {
+    post_([capture = std::move(capture), ok] {
+        Trace::emit("capture", {{"file", capture.file}, {"ok", ok}});
+        if (capture.callback) capture.callback(ok, capture.file);
+    });
+}
+
+void ScreenCapture::finish(Writer& writer) {
+    writer.thread.join();
+    report(std::move(writer.capture), writer.outcome->ok);
+}
+
+void ScreenCapture::finishWrites() {
+    for (auto& w : writers_) finish(w);
+    writers_.clear();
+}
+
+void ScreenCapture::reset() {
+    finishWrites();
+    pending_.clear();
+    waitForWrites_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/core/services/Application.h"
+
+namespace engine {
+
+namespace {
+Application*& current() {
+    static Application* app = nullptr;
+    return app;
+}
+}  // namespace
+
+Application::Application() { current() = this; }
+
+Application::~Application() {
+    if (current() == this) current() = nullptr;
+}
+
+Application* Application::instance() { return current(); }
+
+}  // namespace engine
