@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "engine/core/director/Director.h"
+#include "engine/core/render/View.h"
 #include "scenes/MainMenu.h"
 
 using namespace engine;

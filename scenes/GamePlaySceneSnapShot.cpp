@@ -2,6 +2,7 @@
 
 #include "bridge/NDKHelper.h"
 #include "engine/core/director/Director.h"
+#include "engine/core/render/TextureCache.h"
 #include "engine/core/services/FileUtils.h"
 #include "engine/core/base/Trace.h"
 #include "scenes/MainMenu.h"

@@ -5,6 +5,7 @@
 #include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/base/Values.h"
+#include "engine/core/render/TextureCache.h"
 #include "scenes/GamePlaySceneSelection.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneSwitch.h"

@@ -2,6 +2,8 @@
 
 #include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
+#include "engine/core/graph/Animate.h"
+#include "engine/core/render/TextureCache.h"
 
 using namespace engine;
 

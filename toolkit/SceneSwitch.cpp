@@ -1,6 +1,8 @@
 #include "toolkit/SceneSwitch.h"
 
 #include "engine/core/director/Director.h"
+#include "engine/core/graph/Transition.h"
+#include "engine/core/input/EventDispatcher.h"
 #include "toolkit/Music.h"
 
 using namespace engine;

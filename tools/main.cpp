@@ -18,6 +18,8 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/WindowLoop.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/render/View.h"
 #include "engine/core/services/Audio.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/services/FileUtils.h"

@@ -30,6 +30,8 @@
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/render/View.h"
 #include "engine/core/services/Audio.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/services/FileUtils.h"

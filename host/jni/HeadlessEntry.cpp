@@ -17,6 +17,8 @@
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/base/Trace.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/input/EventDispatcher.h"
 #include "engine/native/Jni.h"
 #include "host/jni/GameEntry.h"
 

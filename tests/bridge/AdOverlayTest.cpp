@@ -3,6 +3,7 @@
 #include "BridgeFixture.h"
 #include "engine/backends/headless/Finger.h"
 #include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Transition.h"
 #include "engine/native/NativeCall.h"
 #include "host/DesktopHost.h"
 #include "toolkit/SceneFactory.h"

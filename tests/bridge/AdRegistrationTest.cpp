@@ -5,6 +5,7 @@
 
 #include "BridgeFixture.h"
 #include "engine/core/graph/Menu.h"
+#include "engine/core/graph/Transition.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 

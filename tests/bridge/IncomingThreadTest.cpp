@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/core/graph/Node.h"
 
 using namespace engine;

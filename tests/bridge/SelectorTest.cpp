@@ -1,5 +1,6 @@
 // Incoming messages: which selector answers, when, and with what.
 #include "BridgeFixture.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/core/graph/Node.h"
 #include "engine/core/base/Values.h"
 

@@ -6,6 +6,8 @@
 
 #include "EngineFixture.h"
 #include "engine/core/actions/Action.h"
+#include "engine/core/graph/Transition.h"
+#include "engine/core/input/EventDispatcher.h"
 #include "toolkit/Music.h"
 #include "toolkit/SceneSwitch.h"
 

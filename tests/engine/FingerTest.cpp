@@ -6,6 +6,8 @@
 
 #include "EngineFixture.h"
 #include "engine/backends/headless/Finger.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/input/EventDispatcher.h"
 
 using namespace engine;
 

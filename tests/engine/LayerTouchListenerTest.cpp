@@ -1,6 +1,8 @@
 // A layer's own touch listener: its four handlers hear the touch it claims,
 // and a swallowing one keeps the touch from the layers drawn below it.
 #include "EngineFixture.h"
+#include "engine/core/graph/Layer.h"
+#include "engine/core/input/EventDispatcher.h"
 
 using namespace engine;
 

@@ -1,6 +1,8 @@
 // Transforms, bounding boxes and the child rectangles the scenes hit-test with.
 #include "EngineFixture.h"
 #include "engine/core/graph/Sprite.h"
+#include "engine/core/render/TextureCache.h"
+#include "engine/core/render/View.h"
 #include "toolkit/Animations.h"
 
 using namespace engine;

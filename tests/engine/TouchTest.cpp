@@ -1,6 +1,7 @@
 // Touch delivery: who is asked first, who gets the rest of a touch, and
 // listeners removed while a touch is being delivered.
 #include "EngineFixture.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/core/graph/Menu.h"
 
 using namespace engine;

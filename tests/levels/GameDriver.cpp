@@ -4,6 +4,7 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/native/NativeCall.h"
 #include "engine/core/base/Trace.h"
 

@@ -8,6 +8,7 @@
 #include "LevelTest.h"
 #include "PhotoFixture.h"
 #include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Transition.h"
 #include "scenes/GamePlayScene6.h"
 
 using namespace engine;

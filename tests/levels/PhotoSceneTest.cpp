@@ -5,6 +5,7 @@
 
 #include "PhotoFixture.h"
 #include "scenes/GamePlaySceneSnapShot.h"
+#include "engine/core/graph/Transition.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 
 #include "MenuFixture.h"
 #include "scenes/GamePlaySceneSelection.h"
+#include "engine/core/graph/Transition.h"
 
 using namespace engine;
 

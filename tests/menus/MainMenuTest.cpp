@@ -5,6 +5,8 @@
 
 #include "MenuFixture.h"
 #include "bridge/MoreAppsLink.h"
+#include "engine/core/graph/Transition.h"
+#include "engine/core/render/TextureCache.h"
 #include "engine/core/services/Settings.h"
 #include "scenes/MainMenu.h"
 #include "toolkit/Music.h"

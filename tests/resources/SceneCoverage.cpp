@@ -8,6 +8,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
+#include "engine/core/graph/Animate.h"
 #include "engine/core/render/TextureCache.h"
 #include "engine/core/base/Trace.h"
 #include "scenes/GamePlaySceneSelection.h"

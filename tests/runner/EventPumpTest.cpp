@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlWindow.h"
+#include "engine/core/input/EventDispatcher.h"
 #include "engine/core/services/Application.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/Layer.h"

@@ -6,6 +6,7 @@
 #include "OffscreenFixture.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/ParticleSystem.h"
+#include "engine/core/graph/Transition.h"
 
 using namespace engine;
 

@@ -8,9 +8,11 @@
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Finger.h"
 #include "engine/backends/headless/Headless.h"
+#include "engine/core/actions/ActionManager.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/Menu.h"
 #include "engine/core/graph/Sprite.h"
+#include "engine/core/render/TextureCache.h"
 #include "host/DesktopHost.h"
 #include "scenes/SceneOrder.h"
 

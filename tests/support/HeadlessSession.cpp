@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/actions/Action.h"
+#include "engine/core/graph/Animate.h"
 #include "engine/core/services/Audio.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/services/FileUtils.h"

@@ -11,6 +11,8 @@
 #include "bridge/NDKHelper.h"
 #include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
+#include "engine/core/graph/Animate.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/core/services/FileUtils.h"
 #include "engine/core/services/Settings.h"
 #include "engine/core/render/TextureCache.h"

@@ -23,6 +23,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/base/Ref.h"
+#include "engine/core/graph/Layer.h"
 #include "engine/core/render/Texture.h"
 #include "tests/support/ScriptReplay.h"
 

@@ -19,6 +19,7 @@
 #include "Pixels.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/director/Director.h"
+#include "engine/core/graph/Layer.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptReplay.h"
 

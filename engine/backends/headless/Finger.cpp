@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/backends/headless/Headless.h"
+#include "engine/core/input/EventDispatcher.h"
 
 namespace engine::headless {
 

@@ -1,6 +1,8 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/input/EventDispatcher.h"
+#include "engine/core/render/View.h"
 #include "engine/core/services/Application.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/base/Trace.h"

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/graph/Node.h"  // it keeps each action's node alive and asks whether it runs
+
 namespace engine {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;

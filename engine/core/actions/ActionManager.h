@@ -6,12 +6,19 @@
 #include <vector>
 
 #include "engine/core/actions/Action.h"
-#include "engine/core/graph/Node.h"
+#include "engine/core/base/Ref.h"
 
 namespace engine {
 
+class Node;
+
 class ActionManager {
 public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(const Node* target);

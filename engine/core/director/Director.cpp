@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/actions/ActionManager.h"
 #include "engine/core/base/Trace.h"
+#include "engine/core/graph/Layer.h"       // the director runs the scene: enters, steps and draws it
+#include "engine/core/graph/Transition.h"  // and the fade that hands one scene over to the next
+#include "engine/core/input/EventDispatcher.h"
+#include "engine/core/render/TextureCache.h"
+#include "engine/core/render/View.h"
 
 namespace engine {
 
@@ -10,6 +16,15 @@ namespace {
 // The transition a scene is, if it is one.
 Transition* asTransition(Scene* scene) { return dynamic_cast<Transition*>(scene); }
 }  // namespace
+
+Director::Director()
+    : actions_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()),
+      textures_(std::make_unique<TextureCache>()) {}
+
+Director::~Director() = default;
+
+void Director::setView(View* view) { view_ = view; }
 
 Director& Director::instance() {
     static Director director;
@@ -33,10 +48,10 @@ void Director::reset() {
     if (auto* transition = asTransition(running_.get())) transition->abandon();
     end(running_);
     end(next_);
-    actions_.removeAllActions();
-    dispatcher_.reset();
+    actions_->removeAllActions();
+    dispatcher_->reset();
     AutoreleasePool::drain();
-    textures_.removeAllTextures();
+    textures_->removeAllTextures();
     updated_.clear();
     touches_.clear();
     view_ = nullptr;
@@ -49,7 +64,7 @@ void Director::reset() {
     frames_ = 0;
     time_ = 0;
     random_.reseed(1);
-    actions_.setCurrentFrame(0);
+    actions_->setCurrentFrame(0);
 }
 
 Size Director::getWinSize() const { return view_ ? view_->designResolutionSize() : Size{640, 960}; }
@@ -160,21 +175,32 @@ void Director::step(double dt) {
     if (!animating_) return;
     ++frames_;
     time_ += dt;
-    actions_.setCurrentFrame(frames_);
+    actions_->setCurrentFrame(frames_);
     capture_.startFrame();
     runQueuedWork();
     setNextScene();
 
     std::vector<QueuedTouch> touches;
     touches.swap(touches_);
-    for (const auto& t : touches)
-        dispatcher_.dispatchTouch(t.phase, t.location, isInTransition() ? nullptr : running_.get());
+    for (const auto& t : touches) {
+        // Each touch is placed in the scene as the touches before it left it.
+        const bool heard = running_ && !isInTransition();
+        DrawOrder order;
+        if (heard) {
+            int place = 0;
+            running_->forEachInDrawOrder([&](const Node* n) {
+                if (n->isRunning()) order[n] = place;
+                ++place;
+            });
+        }
+        dispatcher_->dispatchTouch(t.phase, t.location, heard ? &order : nullptr);
+    }
 
     for (Node* node : std::vector<Node*>(updated_))
         if (std::find(updated_.begin(), updated_.end(), node) != updated_.end() && node->isRunning() &&
             !node->isPaused())
             node->update(static_cast<float>(dt));
-    actions_.update(dt, frames_);
+    actions_->update(dt, frames_);
 
     if (auto* transition = asTransition(running_.get())) {
         transition->step(dt);

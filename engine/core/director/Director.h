@@ -18,26 +18,35 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/actions/ActionManager.h"
-#include "engine/core/input/EventDispatcher.h"
-#include "engine/core/graph/Layer.h"
+#include "engine/core/base/Math.h"
 #include "engine/core/base/Random.h"
+#include "engine/core/base/Ref.h"
 #include "engine/core/render/Render.h"
 #include "engine/core/render/ScreenCapture.h"
-#include "engine/core/render/TextureCache.h"
-#include "engine/core/graph/Transition.h"
-#include "engine/core/render/View.h"
 
 namespace engine {
+
+// The director runs these but its callers need not see them: whoever uses
+// one includes its own header.
+class ActionManager;
+class EventDispatcher;
+class Node;
+class Scene;
+class TextureCache;
+class View;
+enum class TouchPhase;
 
 class Director {
 public:
     static Director& instance();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
     // Ends the running scene and empties every engine-wide table; tests start afresh.
     void reset();
 
     View* getView() const { return view_.get(); }
-    void setView(View* view) { view_ = view; }
+    void setView(View* view);
     // The design size (640 × 960 unless the view says otherwise).
     Size getWinSize() const;
     Size getWinSizeInPixels() const;
@@ -68,9 +77,9 @@ public:
     // Game time: the sum of the steps taken.
     double time() const { return time_; }
 
-    ActionManager& actionManager() { return actions_; }
-    EventDispatcher& eventDispatcher() { return dispatcher_; }
-    TextureCache& textureCache() { return textures_; }
+    ActionManager& actionManager() { return *actions_; }
+    EventDispatcher& eventDispatcher() { return *dispatcher_; }
+    TextureCache& textureCache() { return *textures_; }
     Random& random() { return random_; }
 
     void setRenderBackend(std::shared_ptr<RenderBackend> backend) { renderer_ = std::move(backend); }
@@ -111,7 +120,7 @@ public:
     void unscheduleUpdate(Node* node);
 
 private:
-    Director() = default;
+    Director();
     void setNextScene();
     void finishTransition();
     void runQueuedWork();
@@ -127,9 +136,9 @@ private:
     std::uint64_t frames_ = 0;
     double time_ = 0;
 
-    ActionManager actions_;
-    EventDispatcher dispatcher_;
-    TextureCache textures_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    std::unique_ptr<TextureCache> textures_;
     Random random_;
     std::vector<Node*> updated_;
 

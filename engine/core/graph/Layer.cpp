@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/director/Director.h"
+#include "engine/core/input/EventDispatcher.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/Sprite.h"
+#include "engine/core/render/TextureCache.h"
 
 namespace engine {
 

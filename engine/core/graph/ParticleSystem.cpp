@@ -5,6 +5,7 @@
 
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/Sprite.h"
+#include "engine/core/render/TextureCache.h"
 
 namespace engine {
 

@@ -1,9 +1,6 @@
 #include "engine/core/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
-
-#include "engine/core/graph/Node.h"
 
 namespace engine {
 
@@ -62,7 +59,7 @@ void EventDispatcher::purge() {
                      listeners_.end());
 }
 
-void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location, Node* root) {
+void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location, const DrawOrder* order) {
     // Single touch: a second finger going down while one is held is ignored,
     // and so are moves and ends that belong to no touch.
     if (phase == TouchPhase::Began) {
@@ -78,18 +75,15 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location, Node* root)
     }
     const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     if (ends) touchActive_ = false;
-    if (!root) return;
+    if (!order) return;
 
     // Order of asking: reverse drawing order of the listeners' nodes.
-    std::unordered_map<const Node*, int> rank;
-    int order = 0;
-    root->forEachInDrawOrder([&](const Node* n) { rank[n] = order++; });
+    const DrawOrder& rank = *order;
     std::vector<RefPtr<EventListenerTouchOneByOne>> asked;
     for (auto& l : listeners_)
-        if (l->registered_ && l->target_ && l->target_->isRunning() && rank.count(l->target_))
-            asked.push_back(l);
+        if (l->registered_ && l->target_ && rank.count(l->target_)) asked.push_back(l);
     std::stable_sort(asked.begin(), asked.end(), [&](const auto& a, const auto& b) {
-        return rank[a->target_] > rank[b->target_];
+        return rank.at(a->target_) > rank.at(b->target_);
     });
 
     ++dispatching_;

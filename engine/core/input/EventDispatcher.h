@@ -9,6 +9,7 @@
 // they stop hearing at once and are dropped when the dispatch ends; those
 // added afterwards, even in the same handler, are kept.
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/base/Math.h"
@@ -32,6 +33,11 @@ private:
 };
 
 class Event {};
+
+// Where each node that may hear a touch stands in the frame's drawing order:
+// a higher place is drawn later and asked first. The nodes of the running
+// scene that are running have a place; a listener of any other node is not asked.
+using DrawOrder = std::unordered_map<const Node*, int>;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -70,8 +76,9 @@ public:
     std::size_t listenerCount() const;
 
     // Delivers one touch event, in design space, to the listeners of the
-    // nodes under `root` (the running scene).
-    void dispatchTouch(TouchPhase phase, Vec2 location, Node* root);
+    // nodes placed in `order`; with no order (no scene, or a fade under way)
+    // the touch is followed but nobody hears it.
+    void dispatchTouch(TouchPhase phase, Vec2 location, const DrawOrder* order);
 
 private:
     void purge();
