@@ -22,4 +22,12 @@ public:
     // The tune the game last asked for, muted or not ("" before any): what a
     // switch that turns the music back on starts again.
     static const std::string& requestedTune();
+
+    // A grown-up's switches: each writes its key, and the sound follows at
+    // once. Muting stops what plays (the music, or every effect); turning the
+    // music back on starts the requested tune again, as it would have played.
+    static void setMusicMuted(bool muted);
+    static void setEffectsMuted(bool muted);
+    static bool musicMuted();
+    static bool effectsMuted();
 };

@@ -1,24 +1,12 @@
 #include "tools/ParentSwitches.h"
 
-#include "engine/core/services/Audio.h"
 #include "engine/core/services/Settings.h"
 #include "toolkit/Music.h"
 
 namespace runner {
 
-namespace {
-
-// Flips a key and answers its new value.
-bool flip(const char* key) {
-    auto& settings = engine::Settings::instance();
-    const bool muted = !settings.getBool(key, false);
-    settings.setBool(key, muted);
-    return muted;
-}
-
-}  // namespace
-
 void muteAtStart(bool music, bool effects) {
+    // Before anything plays, so only the store is told; an unasked key keeps what it holds.
     auto& settings = engine::Settings::instance();
     if (music) settings.setBool(kMusicMuteKey, true);
     if (effects) settings.setBool(kEffectsMuteKey, true);
@@ -26,20 +14,14 @@ void muteAtStart(bool music, bool effects) {
 
 std::string parentSwitch(SDL_Keycode key) {
     if (key == SDLK_m) {
-        if (flip(kMusicMuteKey)) {
-            engine::Audio::stopBackgroundMusic();
-            return "music off (M turns it on again)";
-        }
-        // Back on: the tune the scene asked for starts again, as it would have.
-        if (!Music::requestedTune().empty()) Music().playbackGroundMusic(Music::requestedTune());
-        return "music on";
+        const bool off = !Music::musicMuted();
+        Music::setMusicMuted(off);
+        return off ? "music off (M turns it on again)" : "music on";
     }
     if (key == SDLK_s) {
-        if (flip(kEffectsMuteKey)) {
-            engine::Audio::stopAllEffects();
-            return "sound effects off (S turns them on again)";
-        }
-        return "sound effects on";
+        const bool off = !Music::effectsMuted();
+        Music::setEffectsMuted(off);
+        return off ? "sound effects off (S turns them on again)" : "sound effects on";
     }
     return "";
 }
