@@ -22,7 +22,7 @@ const LevelFrame kFrame{
     .toolsHidden = false,
     .startScreen = "scene5/start screen/1.png",
     .startScreenZ = 15,
-    .startCue = StartCue::ShakeFirstTool,
+    .startCue = StartCue::LevelOwn,
     .chain = sceneAt,
 };
 
@@ -84,7 +84,7 @@ constexpr double kSyrupShaken = 3.0, kSyrupSpoonShown = 1.25;
 // pulse for half a second more before they can be popped.
 constexpr double kSettle = 0.5;
 
-// Tool 2 bobs up and down as tool 1 did; the next arrow nudges sideways at the end.
+// Tools 1 and 2 bob up and down instead of pulsing; the next arrow nudges sideways at the end.
 constexpr Vec2 kToolBob{0, 7};
 constexpr float kToolBobTime = 0.25f;
 constexpr Vec2 kArrowNudge{6, 0};
@@ -100,6 +100,8 @@ void GamePlayScene5::resetState() {
     germGuard_ = true;
     germsGone_ = false;
 }
+
+void GamePlayScene5::levelStart() { armBobbing(kMagnifierTool, kToolBob, kToolBobTime); }
 
 void GamePlayScene5::buildContent() {
     place(this, kShelf);

@@ -28,6 +28,7 @@ protected:
     void resetState() override;
     void buildContent() override;
     void onToolPressed(int tag, engine::MenuItemImage* button) override;
+    void levelStart() override;
 
 private:
     void bringMagnifier();

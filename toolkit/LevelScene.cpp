@@ -27,9 +27,6 @@ constexpr Vec2 kStartScreenShown{354, 636};
 constexpr float kOffRightX = 800;
 // The pulse of an armed button: one throb every 0.6 s.
 constexpr float kPulseTime = 0.15f, kPulseUp = 1.25f, kPulseDown = 1.0f;
-// Level 5's first tool bobs instead of pulsing.
-constexpr Vec2 kFirstToolShake{0, 7};
-constexpr float kFirstToolShakeTime = 0.25f;
 
 }  // namespace
 
@@ -143,9 +140,6 @@ void LevelScene::runStartCue() {
     switch (frame_.startCue) {
         case StartCue::ArmFirstTool:
             arm(1);
-            break;
-        case StartCue::ShakeFirstTool:
-            armBobbing(1, kFirstToolShake, kFirstToolShakeTime);
             break;
         case StartCue::LevelOwn:
             levelStart();

@@ -22,9 +22,8 @@
 
 // What the frame does when the opening sequence ends.
 enum class StartCue {
-    ArmFirstTool,    // arm tool 1
-    ShakeFirstTool,  // enable tool 1 and shake it up and down
-    LevelOwn,        // the level's own levelStart()
+    ArmFirstTool,  // arm tool 1
+    LevelOwn,      // the level's own levelStart()
 };
 
 // Builds the scene at a place of the chain of scenes (the level map, the
