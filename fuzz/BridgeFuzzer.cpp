@@ -27,6 +27,7 @@
 
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
+#include "bridge/HostMessages.h"
 #include "bridge/NDKJson.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/director/Director.h"
@@ -44,8 +45,10 @@ namespace {
 constexpr char kSeparator = '\x1e';
 constexpr std::size_t kMaxMessages = 8;
 constexpr const char* kGroup = "FuzzSelectors";
-constexpr const char* kAdRequest =
-    R"({"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})";
+// The advert request exactly as it must cross the wire.
+const std::string kAdRequest = std::string(R"({"calling_method_name":")") +
+                               host_message::kLoadAdMobInterstitial.name + R"(","calling_method_params":{"bundleid":")" +
+                               host_message::kInterstitialBundleId + R"("}})";
 
 [[noreturn]] void broken(const char* promise) {
     std::fprintf(stderr, "bridge fuzzer: broken promise: %s\n", promise);
@@ -94,7 +97,7 @@ void hostReceives(const std::string& text) {
     const char* name = json_string_value(json_object_get(root.get(), kMethodNameKey));
     require(name != nullptr, "outgoing text names its message");
     const std::string method = name;
-    if (method == "loadAdMobInterstitial") {
+    if (method == host_message::kLoadAdMobInterstitial.name) {
         require(text == kAdRequest, "the advert request is sent exactly");
     } else if (method == "echoed") {
         require(echoPending, "an echo is sent only by the echo selector");
@@ -175,7 +178,7 @@ private:
 
 void checkBetweenFrames() {
     std::size_t answers = 0;
-    for (const auto& entry : NDKHelper::selectorList) answers += entry.getGroup() == "AdSelectors";
+    for (const auto& entry : NDKHelper::selectorList) answers += entry.getGroup() == host_message::kReturnFromAD.group;
     require(answers <= 1, "at most one advert answer is registered");
     if (auto* scene = Director::instance().getCurrentGameScene())
         if (!scene->getChildren().empty())

@@ -17,6 +17,7 @@
 
 #include <jansson.h>
 
+#include "bridge/HostMessages.h"
 #include "bridge/HostNames.h"
 #include "bridge/NDKHelper.h"
 #include "engine/core/director/Director.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const char* kPhotoFile = "GalleryImageName.png";
 constexpr const char* kGalleryFolderName = "Clinic Day";
-constexpr const char* kAdAnswer = R"({"calling_method_name":"returnFromAD"})";
 
 void hostLog(const std::string& text) { engine::log("host: " + text); }
 
@@ -135,14 +135,15 @@ public:
         }
         const std::string method = name;
         json_t* params = json_object_get(root.get(), kMethodParamsKey);
-        if (method == "loadAdMobInterstitial") {
+        namespace m = host_message;
+        if (method == m::kLoadAdMobInterstitial.name) {
             interstitial();
-        } else if (method == "loadAdMobBanner") {
+        } else if (method == m::kLoadAdMobBanner.name) {
             hostLog("banner advert (none on the desktop)");
-        } else if (method == "loadMoreApp") {
+        } else if (method == m::kLoadMoreApp.name) {
             const char* link = json_string_value(json_object_get(params, "bundleid"));
             moreApps(link ? link : options_.moreAppsLink);
-        } else if (method == "savePhoto") {
+        } else if (method == m::kSavePhoto.name) {
             savePhoto();
         } else {
             hostLog("unknown message \"" + method + "\" ignored");
@@ -158,7 +159,8 @@ private:
         hostLog("interstitial advert shown and closed");
         // The answer comes on the engine's thread, at the next frame, as a
         // phone host queues it to the rendering thread.
-        engine::Director::instance().performInEngineThread([] { HandleIncomingMessageText(kAdAnswer); });
+        engine::Director::instance().performInEngineThread(
+            [] { HandleIncomingMessageText(bareMessageText(host_message::kReturnFromAD)); });
     }
 
     void moreApps(const std::string& link) {

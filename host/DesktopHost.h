@@ -1,17 +1,18 @@
 #pragma once
 // The desktop stand-in for the phone's host app, for the window runner and
 // scripts. It registers itself under the host class's names in the desktop
-// native-call registry, so the game sends it exactly what a phone host gets:
-//   "loadAdMobInterstitial"  no advert here: answers one "returnFromAD" at the
-//                            next frame (or nothing with manualAds: a script answers);
-//   "loadAdMobBanner"        logged;
-//   "loadMoreApp"            behind the parental gate: with a grown-up to ask
+// native-call registry, so the game sends it exactly what a phone host gets
+// (the messages and what it answers to each: bridge/HostMessages.h):
+//   the interstitial advert  none here: answered at the next frame (or not at
+//                            all with manualAds: a script answers);
+//   the banner advert        logged;
+//   more apps                behind the parental gate: with a grown-up to ask
 //                            (the window), opens the http(s) link in "bundleid"
 //                            with xdg-open once the gate's sum is answered right;
 //                            with nobody to ask (headless, scripts) opens it only
 //                            when allowOpen, else prints it and opens nothing;
-//   "savePhoto"              copies the capture into the gallery folder under a
-//                            new name, never overwriting;
+//   the photo                copied into the gallery folder under a new name,
+//                            never overwriting;
 //   anything else            logged and ignored.
 #include <string>
 
@@ -20,7 +21,7 @@
 
 struct DesktopHostOptions {
     bool manualAds = false;
-    // Opened when "loadMoreApp" carries no usable link of its own.
+    // Opened when the more-apps request carries no usable link of its own.
     std::string moreAppsLink = kDefaultMoreAppsLink;
     bool allowOpen = false;
     // Who answers the parental gate; empty: nobody can (allowOpen decides).

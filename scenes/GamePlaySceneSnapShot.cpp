@@ -1,6 +1,6 @@
 #include "scenes/GamePlaySceneSnapShot.h"
 
-#include "bridge/NDKHelper.h"
+#include "bridge/HostMessages.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/TextureCache.h"
 #include "engine/core/services/FileUtils.h"
@@ -90,7 +90,7 @@ void GamePlaySceneSnapShot::takePhoto() {
 // Saved or not, the buttons come back: after a failed capture the child can
 // try again, or go home.
 void GamePlaySceneSnapShot::onScreenShot(bool succeeded, const std::string&) {
-    if (succeeded) SendMessageWithParams("savePhoto", nullptr);
+    if (succeeded) sendSavePhoto();
     buttonMenu_->setVisible(true);
     cameraButton_->setEnabled(true);
 }

@@ -1,7 +1,7 @@
 #include "scenes/MainMenu.h"
 
 #include "bridge/MoreAppsLink.h"
-#include "bridge/NDKHelper.h"
+#include "bridge/HostMessages.h"
 #include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/base/Values.h"
@@ -135,7 +135,7 @@ void MainMenu::addButtons() {
 
 void MainMenu::onEnterTransitionDidFinish() {
     Animations::onEnterTransitionDidFinish();
-    SendMessageWithParams("loadAdMobBanner", nullptr);
+    sendLoadAdMobBanner();
     playEffect(kWelcome);
     scaleUpDown(playButton_, 0.8f, 1.15f, 1.0f);
     title_->runAction(act::bounceInOut(act::moveTo(1, kTitleShown)));
@@ -148,9 +148,7 @@ void MainMenu::eventHandler(Ref* sender) {
     playEffect(kClickSound);
 
     if (sender == moreAppsButton_) {
-        auto* params = Dictionary::create();
-        params->set("bundleid", String::create(moreAppsLink()));
-        SendMessageWithParams("loadMoreApp", params);
+        sendLoadMoreApp(moreAppsLink());
         return;
     }
     if (sender == playButton_) {

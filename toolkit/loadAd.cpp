@@ -1,5 +1,6 @@
 #include "toolkit/loadAd.h"
 
+#include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
 #include "engine/core/actions/Action.h"
 #include "engine/core/base/Trace.h"
@@ -7,8 +8,8 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kAdGroup = "AdSelectors";
-constexpr const char* kAdAnswer = "returnFromAD";
+constexpr const char* kAdGroup = host_message::kReturnFromAD.group;
+constexpr const char* kAdAnswer = host_message::kReturnFromAD.name;
 
 // Takes out the answer's registration made for this target, and only that
 // one: the next scene is built (and registers its own) before the old scene
@@ -54,9 +55,7 @@ void loadAd::showImage() {
     NDKHelper::AddSelector(kAdGroup, kAdAnswer, [self](Node* sender, Ref* params) { self->returnFromAD(sender, params); },
                            adLayer_);
 
-    auto* params = Dictionary::create();
-    params->set("bundleid", String::create("loadADMob"));
-    if (!SendMessageWithParams("loadAdMobInterstitial", params)) {
+    if (!sendLoadAdMobInterstitial()) {
         // The request never reached a host (none there, or its method
         // failed), so no answer can ever come: rather than leave the child
         // behind a loading picture with locked arrows, the overlay comes down

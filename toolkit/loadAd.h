@@ -4,7 +4,7 @@
 //
 // loadInterAd covers the scene with a loading picture, locks the scene's
 // navigation menu and asks the host for an interstitial advert; the host's
-// "returnFromAD" takes the overlay down and unlocks the menu.
+// answer (returnFromAD) takes the overlay down and unlocks the menu.
 #include "engine/core/graph/Menu.h"
 #include "engine/core/graph/Sprite.h"
 #include "toolkit/Animations.h"

@@ -1,8 +1,11 @@
 #include "tools/Monkey.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "bridge/HostMessages.h"
 #include "engine/core/graph/Menu.h"
 #include "engine/core/graph/Node.h"
 #include "engine/core/graph/Sprite.h"
@@ -51,9 +54,29 @@ std::string point(float x, float y) {
     return buf;
 }
 
-const char* const kNames[] = {"returnFromAD", "loadAdMobBanner", "loadAdMobInterstitial", "savePhoto",
-                              "loadMoreApp",  "returnfromad",    "",                      "nextScene",
-                              "ReturnFromAD", "returnFromAD ",   "returnFromAD\\u0000x", "\\u00e9t\\u00e9"};
+namespace msg = host_message;
+// The host's answer, and every other name of the contract, and near misses
+// of the answer a careless host might send.
+const std::string kAnswer = msg::kReturnFromAD.name;
+const std::string kAnswerText = bareMessageText(msg::kReturnFromAD);
+
+std::string withCase(std::string name, int (*change)(int)) {
+    for (char& c : name) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+    return name;
+}
+
+const std::string kNames[] = {kAnswer,
+                              msg::kLoadAdMobBanner.name,
+                              msg::kLoadAdMobInterstitial.name,
+                              msg::kSavePhoto.name,
+                              msg::kLoadMoreApp.name,
+                              withCase(kAnswer, [](int c) { return std::tolower(c); }),
+                              "",
+                              "nextScene",
+                              static_cast<char>(std::toupper(kAnswer[0])) + kAnswer.substr(1),
+                              kAnswer + " ",
+                              kAnswer + "\\u0000x",
+                              "\\u00e9t\\u00e9"};
 
 }  // namespace
 
@@ -75,23 +98,34 @@ std::uint64_t Monkey::bits() {
 }
 
 std::string Monkey::hostText() {
-    const auto name = [&] { return std::string(kNames[below(std::size(kNames))]); };
+    const auto name = [&] { return kNames[below(std::size(kNames))]; };
     switch (below(12)) {
         case 0:
         case 1:
         case 2:
-            return R"({"calling_method_name":"returnFromAD"})";
+            return kAnswerText;
         case 3:
-            return R"({"calling_method_name":"returnFromAD","calling_method_params":{"x":)" +
+            return R"({"calling_method_name":")" + kAnswer + R"(","calling_method_params":{"x":)" +
                    std::to_string(below(1000)) + "}}";
         case 4:
             return R"({"calling_method_name":")" + name() + R"("})";
         case 5: {  // broken JSON
-            static const char* const broken[] = {"{",       "}",     "[1,2",   "null",    "42",  "\"returnFromAD\"",
-                                                  "{\"calling_method_name\":", "{\"calling_method_name\":1}",
-                                                  "{\"calling_method_name\":null}", "{\"calling_method_name\":[\"returnFromAD\"]}",
-                                                  "{'calling_method_name':'returnFromAD'}", "{\"a\" \"b\"}", "\\u0000",
-                                                  "{\"calling_method_name\":\"returnFromAD\"}}", "[]", "{}"};
+            static const std::string broken[] = {"{",
+                                                 "}",
+                                                 "[1,2",
+                                                 "null",
+                                                 "42",
+                                                 "\"" + kAnswer + "\"",
+                                                 "{\"calling_method_name\":",
+                                                 "{\"calling_method_name\":1}",
+                                                 "{\"calling_method_name\":null}",
+                                                 "{\"calling_method_name\":[\"" + kAnswer + "\"]}",
+                                                 "{'calling_method_name':'" + kAnswer + "'}",
+                                                 "{\"a\" \"b\"}",
+                                                 "\\u0000",
+                                                 kAnswerText + "}",
+                                                 "[]",
+                                                 "{}"};
             return broken[below(std::size(broken))];
         }
         case 6: {  // deeply nested, in the parameters or alone
@@ -103,13 +137,13 @@ std::string Monkey::hostText() {
                 close += arrays ? "]" : "}";
             }
             if (chance(0.5)) return open + "1" + close;
-            return R"({"calling_method_name":"returnFromAD","calling_method_params":)" + open + "1" + close + "}";
+            return R"({"calling_method_name":")" + kAnswer + R"(","calling_method_params":)" + open + "1" + close + "}";
         }
         case 7: {  // very long
             const std::size_t length = 1000 + below(200000);
             std::string filler(length, static_cast<char>('a' + below(26)));
             if (chance(0.5)) return R"({"calling_method_name":")" + filler + R"("})";
-            return R"({"calling_method_name":"returnFromAD","calling_method_params":{"s":")" + filler + R"("}})";
+            return R"({"calling_method_name":")" + kAnswer + R"(","calling_method_params":{"s":")" + filler + R"("}})";
         }
         case 8: {  // bytes that are not UTF-8 (never a line break: the script reads lines)
             std::string junk;
@@ -124,11 +158,11 @@ std::string Monkey::hostText() {
         }
         case 9: {  // a lone or wrong escape
             static const char* const escapes[] = {"\\ud800", "\\udfff", "\\ud800\\u0041", "\\u0000", "\\x41", "\\"};
-            return R"({"calling_method_name":"returnFromAD)" + std::string(escapes[below(std::size(escapes))]) +
+            return R"({"calling_method_name":")" + kAnswer + std::string(escapes[below(std::size(escapes))]) +
                    R"("})";
         }
         case 10:
-            return R"({"calling_method_params":{"calling_method_name":"returnFromAD"}})";
+            return R"({"calling_method_params":)" + kAnswerText + "}";
         default:
             return R"({"calling_method_name":")" + name() + R"(","calling_method_params":{"bundleid":"x"}})";
     }
@@ -177,7 +211,7 @@ std::string Monkey::next(const engine::Node* scene) {
     }
 
     const double r = unit();
-    if (overlay && r < 0.15) return R"(host {"calling_method_name":"returnFromAD"})";
+    if (overlay && r < 0.15) return "host " + kAnswerText;
     if (r < 0.40) {
         const Spot s = chance(0.8) && !buttons.empty() ? near(buttons[below(buttons.size())]) : aim();
         return "tap " + point(s.x, s.y);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/core/director/Director.h"
@@ -86,6 +87,15 @@ JNIEXPORT void JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_touch(JNIEnv*, 
 JNIEXPORT jstring JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_takeTrace(JNIEnv* env, jclass) {
     std::string lines;
     lines.swap(traced());
+    return native::jni::newString(env, lines);
+}
+
+// The game's table of host messages, one "name way" line each ("to host" or
+// "to game"), so the Java host can check that it knows every one of them.
+JNIEXPORT jstring JNICALL Java_com_moravu_Velloric_AndroidNDKHelper_hostMessages(JNIEnv* env, jclass) {
+    std::string lines;
+    for (const HostMessage& m : host_message::kAll)
+        lines += std::string(m.name) + (m.way == MessageWay::ToHost ? " to host\n" : " to game\n");
     return native::jni::newString(env, lines);
 }
 

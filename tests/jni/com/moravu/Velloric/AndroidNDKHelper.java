@@ -39,6 +39,25 @@ public class AndroidNDKHelper {
     static native void addEchoSelector();
     static native boolean sendFromNativeThread(String name);
     static native double gameTime();
+    static native String hostMessages();
+
+    // The messages a phone host knows, each the way it goes; checked against
+    // the game's own table before anything else is.
+    static final String BANNER = "loadAdMobBanner";
+    static final String INTERSTITIAL = "loadAdMobInterstitial";
+    static final String MORE_APPS = "loadMoreApp";
+    static final String SAVE_PHOTO = "savePhoto";
+    static final String AD_ANSWER = "returnFromAD";
+    static final String[] TO_HOST = {BANNER, INTERSTITIAL, MORE_APPS, SAVE_PHOTO};
+    static final String[] TO_GAME = {AD_ANSWER};
+
+    // A message with no parameters, as it crosses the bridge.
+    static String bare(String name) {
+        return "{\"calling_method_name\":\"" + name + "\"}";
+    }
+
+    static final String INTERSTITIAL_REQUEST =
+            "{\"calling_method_name\":\"" + INTERSTITIAL + "\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}";
 
     static final String NATIVE_THREAD = "clinic-day native";
     static final double FRAME = 1.0 / 60;
@@ -57,7 +76,7 @@ public class AndroidNDKHelper {
             throwNext = false;
             throw new IllegalStateException("host refused the message");
         }
-        if (throwOnInterstitial && message.contains("loadAdMobInterstitial"))
+        if (throwOnInterstitial && message.contains(INTERSTITIAL))
             throw new IllegalStateException("no advert service");
     }
 
@@ -136,6 +155,16 @@ public class AndroidNDKHelper {
         return out.toString();
     }
 
+    // The host and the game agree on every message and on the way it goes:
+    // a message added on one side only fails here.
+    static void knowsEveryMessage() {
+        java.util.Set<String> table = new java.util.TreeSet<>(java.util.Arrays.asList(hostMessages().split("\n")));
+        java.util.Set<String> known = new java.util.TreeSet<>();
+        for (String name : TO_HOST) known.add(name + " to host");
+        for (String name : TO_GAME) known.add(name + " to game");
+        check(table.equals(known), "the host knows every message of the game's table, each the way it goes: " + table);
+    }
+
     static void platformStrings() {
         String[] intact = {"plain", "caf\u00e9 \u4e2d\u6587", "\ud83d\ude00 \ud834\udd1e", "a\u0000b", ""};
         for (String s : intact) check(s.equals(echoText(s)), "platform string intact: " + s.replace("\u0000", "<NUL>"));
@@ -151,7 +180,7 @@ public class AndroidNDKHelper {
         stepFrames(1);
         touch(2, 116, 562);
         stepFrames(30);
-        check(stepUntilSent("{\"calling_method_name\":\"loadAdMobInterstitial\"", 120) != null,
+        check(stepUntilSent("{\"calling_method_name\":\"" + INTERSTITIAL + "\"", 120) != null,
               "the level map is up, waiting for its advert");
         System.out.println(failures == 0 ? "exiting with the game running" : failures + " check(s) failed");
         System.exit(failures == 0 ? 0 : 1);
@@ -220,7 +249,7 @@ public class AndroidNDKHelper {
         throwOnInterstitial = true;
         stepFrames(120);
         tapPlay();
-        check(stepUntilSent("{\"calling_method_name\":\"loadAdMobInterstitial\"", 120) != null,
+        check(stepUntilSent("{\"calling_method_name\":\"" + INTERSTITIAL + "\"", 120) != null,
               "the level map asks for its advert");
         stepFrames(2);
         String trace = takeTrace();
@@ -236,10 +265,10 @@ public class AndroidNDKHelper {
     // loads, plays when the host steps it, pauses and resumes.
     static void gameLibraryAlone(String resourceDir, String writableDir) {
         check(!nativeStepFrame(FRAME), "no game yet: a frame step plays nothing");
-        CPPNativeCallHandler("{\"calling_method_name\":\"returnFromAD\"}");
+        CPPNativeCallHandler(bare(AD_ANSWER));
         check(nativeStart(resourceDir, writableDir), "the game starts");
         for (int i = 0; i < 120; i++) nativeStepFrame(FRAME);
-        check(receivedExactly("{\"calling_method_name\":\"loadAdMobBanner\"}"), "the main menu asks for a banner");
+        check(receivedExactly(bare(BANNER)), "the main menu asks for a banner");
         nativeOnPause();
         int before = received.size();
         check(!nativeStepFrame(FRAME), "paused: nothing is played");
@@ -257,20 +286,20 @@ public class AndroidNDKHelper {
         String mode = args.length > 2 ? args[2] : "";
         if (mode.equals("--exit-while-playing")) exitWhilePlaying(args[0], args[1]);
         if (mode.equals("--game-library")) gameLibraryAlone(args[0], args[1]);
+        knowsEveryMessage();
         platformStrings();
         sendFromANativeThread();
 
         check(startHeadless(args[0], args[1]), "the headless game starts");
         stepFrames(120);
-        check(receivedExactly("{\"calling_method_name\":\"loadAdMobBanner\"}"), "the main menu asks for a banner");
+        check(receivedExactly(bare(BANNER)), "the main menu asks for a banner");
 
         // The main menu's play button leads to the level map, which puts the advert overlay up.
         touch(0, 116, 562);
         stepFrames(1);
         touch(2, 116, 562);
-        String ad = stepUntilSent("{\"calling_method_name\":\"loadAdMobInterstitial\"", 120);
-        check("{\"calling_method_name\":\"loadAdMobInterstitial\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}"
-                      .equals(ad),
+        String ad = stepUntilSent("{\"calling_method_name\":\"" + INTERSTITIAL + "\"", 120);
+        check(INTERSTITIAL_REQUEST.equals(ad),
               "the level map asks for an interstitial: " + ad);
         stepFrames(60);
         String trace = takeTrace();
@@ -278,10 +307,10 @@ public class AndroidNDKHelper {
         check(!trace.contains("log // ad Show remove from parent //"), "and stays up until the host answers");
 
         // The advert has closed: answer on this, the stepping thread.
-        CPPNativeCallHandler("{\"calling_method_name\":\"returnFromAD\"}");
+        CPPNativeCallHandler(bare(AD_ANSWER));
         stepFrames(2);
         trace = takeTrace();
-        check(trace.contains("receive {\"calling_method_name\":\"returnFromAD\"}\n"), "the answer is received");
+        check(trace.contains("receive " + bare(AD_ANSWER) + "\n"), "the answer is received");
         check(trace.contains("log // ad Show remove from parent //\n"), "the overlay comes down");
 
         // Parameters with characters beyond ASCII and the basic plane, and NUL, both ways.
