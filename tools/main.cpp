@@ -156,6 +156,58 @@ private:
     Uint64 next_ = 0;
 };
 
+// Before anything runs: the pack, the script and the writable folder are
+// there and sound. Returns the exit code of the first that is not, else 0.
+int checkInputs(runner::RunnerOptions& opt, std::vector<runner::Command>& script) {
+    if (opt.resources.empty()) opt.resources = defaultResources();
+    std::error_code ec;
+    if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
+        return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
+    // A pack that came without its manifest (one a test or a person made) is played as it is.
+    if (const auto pack = runner::checkPack(opt.resources); !pack.problems.empty())
+        return fail(kBadUsage, runner::packReport(opt.resources, pack));
+
+    if (!opt.script.empty()) {
+        std::string error;
+        const auto text = readScript(opt.script, error);
+        if (!text) return fail(kBadUsage, error);
+        auto commands = runner::parseScript(*text, opt.script, error);
+        if (!commands) return fail(kBadUsage, error);
+        script = std::move(*commands);
+    }
+
+    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
+    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
+    fs::create_directories(opt.writable, ec);
+    if (!fs::is_directory(opt.writable, ec))
+        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
+    return 0;
+}
+
+// Plays the script: headless as fast as the machine goes, in the window at
+// the pace it was made, until its end, a stop signal or a closed window.
+bool replay(const std::vector<runner::Command>& script, const runner::RunnerOptions& opt,
+            sdl::FrameRenderer& renderer, sdl::GameWindow& shown, sdl::SdlEventPump& pump, std::string& error) {
+    Director& director = Director::instance();
+    director.setWaitForCaptures(true);
+    // Nobody watches a headless replay: frames are drawn for the captures alone.
+    director.setDrawEveryFrame(!opt.headless || opt.drawEveryFrame);
+    runner::ScriptHooks hooks;
+    hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
+    hooks.shot = [&](const std::string& file, std::string& why) { return writeShot(renderer, file, why); };
+    hooks.tree = [](const std::string& file, std::string& why) {
+        return writeTextFile(file, runner::nodeTreeJson(Director::instance().getCurrentGameScene()), why);
+    };
+    FramePacer pacer;
+    hooks.afterFrame = [&] {
+        if (gStopSignal) return false;
+        if (!shown.window) return true;
+        pacer.waitForNextSlot();
+        return pump.pumpAll();
+    };
+    return runner::playScript(script, hooks, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,30 +224,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (opt.resources.empty()) opt.resources = defaultResources();
-    std::error_code ec;
-    if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
-        return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
-    // A pack that came without its manifest (one a test or a person made) is played as it is.
-    if (const auto pack = runner::checkPack(opt.resources); !pack.problems.empty())
-        return fail(kBadUsage, runner::packReport(opt.resources, pack));
-
     std::vector<runner::Command> script;
-    if (!opt.script.empty()) {
-        const auto text = readScript(opt.script, error);
-        if (!text) return fail(kBadUsage, error);
-        auto commands = runner::parseScript(*text, opt.script, error);
-        if (!commands) return fail(kBadUsage, error);
-        script = std::move(*commands);
-    }
-
-    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
-    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
-    fs::create_directories(opt.writable, ec);
-    if (!fs::is_directory(opt.writable, ec))
-        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
+    if (const int code = checkInputs(opt, script)) return code;
 
     runner::EventLog events;
+    std::error_code ec;
     if (!opt.events.empty() && !opt.script.empty() && fs::equivalent(opt.events, opt.script, ec))
         return fail(kBadUsage, "the event log '" + opt.events + "' would overwrite the script");
     if (!opt.events.empty() && !events.open(opt.events))
@@ -276,23 +309,7 @@ int main(int argc, char** argv) {
         } else if (!renderer) {
             code = fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
         } else if (scripted) {
-            director.setWaitForCaptures(true);
-            // Nobody watches a headless replay: frames are drawn for the captures alone.
-            director.setDrawEveryFrame(!opt.headless || opt.drawEveryFrame);
-            runner::ScriptHooks hooks;
-            hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
-            hooks.shot = [&](const std::string& file, std::string& why) { return writeShot(*renderer, file, why); };
-            hooks.tree = [](const std::string& file, std::string& why) {
-                return writeTextFile(file, runner::nodeTreeJson(Director::instance().getCurrentGameScene()), why);
-            };
-            FramePacer pacer;
-            hooks.afterFrame = [&] {
-                if (gStopSignal) return false;
-                if (!shown.window) return true;
-                pacer.waitForNextSlot();
-                return pump.pumpAll();
-            };
-            if (!runner::playScript(script, hooks, error)) code = fail(1, opt.script + ": " + error);
+            if (!replay(script, opt, *renderer, shown, pump, error)) code = fail(1, opt.script + ": " + error);
         } else {
             sdl::playInRealTime(pump, [] { return gStopSignal != 0; });
         }

@@ -125,10 +125,8 @@ std::string shortened(const std::string& line) {
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options opt;
+// Reads the flags into opt; returns the usage error's exit code, else 0.
+int parseFlags(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -160,6 +158,46 @@ int main(int argc, char** argv) {
             return usage("unknown flag '" + a + "'");
         }
     }
+    return 0;
+}
+
+// The script player's hooks: host lines go through the bridge's text entry;
+// shots and trees land in the scratch folder, and a tree must be JSON.
+runner::ScriptHooks scratchHooks(const std::string& scratch, sdl::SdlRenderer& renderer) {
+    Director& director = Director::instance();
+    runner::ScriptHooks hooks;
+    hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
+    hooks.shot = [scratch, &renderer, &director](const std::string& file, std::string& why) {
+        const std::string path = scratch + "/" + file;
+        renderer.render(director.buildFrame(), director.getWinSize().width, director.getWinSize().height);
+        Image image;
+        if (renderer.readPixels(image) && renderer.writePng(image, path)) return true;
+        why = "cannot write " + path;
+        return false;
+    };
+    hooks.tree = [scratch, &director](const std::string& file, std::string& why) {
+        const std::string text = runner::nodeTreeJson(director.getCurrentGameScene());
+        json_error_t error;
+        json_t* parsed = json_loads(text.c_str(), 0, &error);
+        json_decref(parsed);
+        if (!parsed) {
+            why = "the node tree is not JSON";
+            return false;
+        }
+        std::FILE* f = std::fopen((scratch + "/" + file).c_str(), "w");
+        const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (f) std::fclose(f);
+        if (!ok) why = "cannot write " + file;
+        return ok;
+    };
+    return hooks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (const int code = parseFlags(argc, argv, opt)) return code;
     std::error_code ec;
     if (!fs::is_directory(opt.resources, ec)) return usage("no resource folder '" + opt.resources + "'");
 
@@ -230,31 +268,7 @@ int main(int argc, char** argv) {
         director.setWaitForCaptures(true);
         director.setDrawEveryFrame(opt.drawEveryFrame);
 
-        runner::ScriptHooks hooks;
-        hooks.hostSend = [](const std::string& text) { HandleIncomingMessageText(text); };
-        hooks.shot = [&](const std::string& file, std::string& why) {
-            const std::string path = scratch + "/" + file;
-            renderer->render(director.buildFrame(), director.getWinSize().width, director.getWinSize().height);
-            Image image;
-            if (renderer->readPixels(image) && renderer->writePng(image, path)) return true;
-            why = "cannot write " + path;
-            return false;
-        };
-        hooks.tree = [&](const std::string& file, std::string& why) {
-            const std::string text = runner::nodeTreeJson(director.getCurrentGameScene());
-            json_error_t error;
-            json_t* parsed = json_loads(text.c_str(), 0, &error);
-            json_decref(parsed);
-            if (!parsed) {
-                why = "the node tree is not JSON";
-                return false;
-            }
-            std::FILE* f = std::fopen((scratch + "/" + file).c_str(), "w");
-            const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-            if (f) std::fclose(f);
-            if (!ok) why = "cannot write " + file;
-            return ok;
-        };
+        const runner::ScriptHooks hooks = scratchHooks(scratch, *renderer);
 
         runner::Monkey monkey(opt.seed);
         for (; done < opt.events && fault.empty(); ++done) {
