@@ -10,6 +10,7 @@ std::string& lastTune() {
 }  // namespace
 
 const std::string& Music::requestedTune() { return lastTune(); }
+void Music::forgetRequestedTune() { lastTune().clear(); }
 
 bool Music::musicMuted() { return engine::Settings::instance().getBool(kMusicMuteKey, false); }
 bool Music::effectsMuted() { return engine::Settings::instance().getBool(kEffectsMuteKey, false); }

@@ -22,6 +22,8 @@ public:
     // The tune the game last asked for, muted or not ("" before any): what a
     // switch that turns the music back on starts again.
     static const std::string& requestedTune();
+    // Back to "" (a fresh start of the game: a new test session).
+    static void forgetRequestedTune();
 
     // A grown-up's switches: each writes its key, and the sound follows at
     // once. Muting stops what plays (the music, or every effect); turning the

@@ -53,3 +53,18 @@ TEST_F(ParentSwitchesTest, OtherKeysAndTheStartFlagsLeaveUnaskedKeysAlone) {
     EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff"));
     EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
 }
+
+TEST_F(ParentSwitchesTest, MusicBackOnBeforeAnySceneAskedForATunePlaysNothing) {
+    // Pressed before the first scene: there is no tune to bring back yet.
+    EXPECT_NE(runner::parentSwitch(SDLK_m), "");
+    EXPECT_NE(runner::parentSwitch(SDLK_m), "");
+    EXPECT_FALSE(Settings::instance().getBool("isMuteOnOff"));
+    EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio_->music().empty());
+
+    // Then the main menu comes in and its tune plays as usual.
+    Director::instance().runWithScene(MainMenu::createScene());
+    frames(1);
+    EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio_->music().size(), 1u);
+}
