@@ -8,8 +8,10 @@ the end of the include's line. Including anything of the
 game (bridge, toolkit, scenes, app, host, tools) or of a platform library
 from the core is an error.
 
-    tools/floors.py            # the tree and every upward include
-    tools/floors.py --check    # exit 1 if an upward include gives no reason
+    tools/floors.py                   # the tree and every upward include
+    tools/floors.py --check           # exit 1 if an upward include gives no reason
+    tools/floors.py --rewrite FILE... # engine/core/X.h and core/X.cpp written before
+                                      # the floors -> the floor's folder (for merges)
 
 Run from the repository's root.
 """
@@ -30,7 +32,36 @@ def floor_of(path):
     return parts[0] if len(parts) > 1 else None
 
 
+def rewrite(files):
+    """Rewrites the flat paths of a file on a floor to its floor's folder."""
+    where = {}
+    for path in CORE.rglob("*"):
+        if path.suffix in (".h", ".cpp") and floor_of(path) in FLOORS:
+            where.setdefault(path.name, []).append(path.relative_to(CORE).as_posix())
+    flat = re.compile(r'(?<=["/ ])(engine/core/|core/)([A-Za-z0-9_]+\.(?:h|cpp))(?=["\s]|$)')
+
+    def moved(m):
+        found = where.get(m.group(2), [])
+        return m.group(1) + found[0] if len(found) == 1 else m.group(0)
+
+    for name in files:
+        path = pathlib.Path(name)
+        text = path.read_text()
+        lines = text.split("\n")
+        for i, line in enumerate(lines):
+            # Only include lines and the engine's source list: nothing else is a path of ours.
+            if INCLUDE.match(line) or (path.name == "CMakeLists.txt" and line.strip().startswith("core/")):
+                lines[i] = flat.sub(moved, " " + line)[1:]
+        new = "\n".join(lines)
+        if new != text:
+            path.write_text(new)
+            print(f"rewritten: {name}")
+    return 0
+
+
 def main(argv):
+    if argv[:1] == ["--rewrite"]:
+        return rewrite(argv[1:])
     check = "--check" in argv
     tree, upward, errors = {}, [], []
     for path in sorted(CORE.rglob("*")):
