@@ -18,6 +18,7 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
 #include "toolkit/DraggedTool.h"
+#include "toolkit/Hints.h"
 #include "toolkit/loadAd.h"
 
 // What the frame does when the opening sequence ends.
@@ -69,6 +70,10 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
+    // Every frame: the idle watch that gives a stalled child a hint.
+    void update(float dt) override;
+    const Hints& hints() const { return hints_; }
+
     int level() const { return frame_.level; }
     const LevelFrame& frame() const { return frame_; }
     // Tool button `tag` (1 first); null where there is none.
@@ -87,6 +92,10 @@ protected:
     }
     // The start call-back of a level whose table row says LevelOwn.
     virtual void levelStart() {}
+    // One hint step per task, in the level's order: its line and where it
+    // waits for the child beyond its tool button (an armed tool button of
+    // the task's tag is pressed in every level, and needs no row of its own).
+    virtual std::vector<HintStep> hintSteps() { return {}; }
     // The next arrow's move to the next scene of the chain; Level 6 takes
     // its photo instead.
     virtual void leaveForward();
@@ -128,6 +137,7 @@ protected:
     std::vector<engine::MenuItemImage*> tools_;
     engine::Menu* toolBar_ = nullptr;
     engine::Sprite* startScreen_ = nullptr;
+    Hints hints_;
 
 private:
     void addArrows();
@@ -136,4 +146,5 @@ private:
     void addToolBar();
     void addStartScreen();
     void runStartCue();
+    void watchForStalls();
 };
