@@ -245,6 +245,7 @@ void GamePlayScene6::putBackAfterFailedPhoto() {
     photoFrame_ = nullptr;
 
     addTouchListener(true);
+    hints_.watchTouches();
     // A menu hears touches through the listener it made when it was built;
     // the photo removed it, so the arrows go into a menu of their own anew.
     RefPtr<MenuItemImage> prev(prevArrow_), next(nextArrow_);

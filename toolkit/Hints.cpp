@@ -105,14 +105,20 @@ void Hints::watch(Node* layer, Music& sound, std::vector<HintStep> steps, std::f
     sound_ = &sound;
     steps_ = std::move(steps);
     blocked_ = std::move(blocked);
-    auto* watcher = EventListenerTouchOneByOne::create();
-    watcher->onTouchBegan = [this](Touch*, Event*) {
+    watcher_ = RefPtr<EventListenerTouchOneByOne>(EventListenerTouchOneByOne::create());
+    watcher_->onTouchBegan = [this](Touch*, Event*) {
         fingerDown();
         return false;
     };
-    watcher->onTouchEnded = [this](Touch*, Event*) { fingerUp(); };
-    watcher->onTouchCancelled = [this](Touch*, Event*) { fingerUp(); };
-    Director::instance().eventDispatcher().addTouchWatcher(watcher, layer);
+    watcher_->onTouchEnded = [this](Touch*, Event*) { fingerUp(); };
+    watcher_->onTouchCancelled = [this](Touch*, Event*) { fingerUp(); };
+    watchTouches();
+}
+
+void Hints::watchTouches() {
+    if (!watcher_ || watcher_->isRegistered()) return;
+    fingerOn_ = false;  // whatever finger there was went with the listeners
+    Director::instance().eventDispatcher().addTouchWatcher(watcher_.get(), layer_);
 }
 
 int Hints::given(int task) const {

@@ -93,6 +93,9 @@ public:
     // `blocked` says when no hint may come. Call `step` every frame.
     void watch(engine::Node* layer, Music& sound, std::vector<HintStep> steps, std::function<bool()> blocked);
     void step(double dt);
+    // Hears the scene's touches again, should every listener have been
+    // taken away (a scene given back after it was left).
+    void watchTouches();
 
     // The spoken line of a hint: the one place a hint speaks.
     static void say(Music& sound, const std::string& line);
@@ -115,6 +118,7 @@ private:
     void putAway();
 
     engine::Node* layer_ = nullptr;  // not owned: the layer owns this
+    engine::RefPtr<engine::EventListenerTouchOneByOne> watcher_;
     Music* sound_ = nullptr;
     std::vector<HintStep> steps_;
     std::function<bool()> blocked_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -288,6 +290,27 @@ TEST_F(HintTest, AfterTheConversationTheCameraArrowThrobs) {
     down({300, 500});
     EXPECT_FLOAT_EQ(arrow->getScale(), 1.0f) << "and stops at the first touch, as it was";
     up({300, 500});
+}
+
+// A photo that could not be written gives Level 6 back, touches and all:
+// the hand must still go at the first touch.
+TEST_F(HintTest, AfterAFailedPhotoATouchStillTakesTheHandAway) {
+    open(&GamePlayScene6::createScene);
+    std::filesystem::create_directories(photoFile());  // a folder where the photo goes
+    std::ofstream(photoFile() / "keep") << "x";
+    tap({565, 50});
+    frames(1);  // the capture reports its failure
+    ASSERT_EQ(sceneName(), "GamePlayScene6");
+    ASSERT_GT(nextHint(kFirst + 1), 0);
+    EXPECT_EQ(hints_.back().what, "doctor's bubble");
+    wait(0.5);
+    ASSERT_TRUE(handShown());
+    down({600, 600});
+    EXPECT_FALSE(handShown());
+    up({600, 600});
+    const double lifted = now();
+    ASSERT_GT(nextHint(kAgain + 1), 0);
+    EXPECT_NEAR(hints_.back().at - lifted, kFirst, 2 * kFrame);
 }
 
 TEST_F(HintTest, ThePhotoSceneShowsTheCameraAfterItsFade) {
