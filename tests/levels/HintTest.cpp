@@ -261,6 +261,37 @@ TEST_F(HintTest, NoHintWhileAToolWorksByItself) {
     ASSERT_GT(nextHint(5 + kFirst + 1), 0);
     EXPECT_EQ(hints_.back().what, "tool 4");
     EXPECT_NEAR(hints_.back().at - pressed, 5 + kFirst, 3 * kFrame) << "the net's button is armed 5 s after the press";
+
+    // The net comes in for 1 s; the hand carries it so that its hoop, 35
+    // right of and 35 above its middle, lands on the first ladybird.
+    tap(hints_.back().where);
+    ASSERT_GT(nextHint(1 + kFirst + 1), 0);
+    EXPECT_EQ(hints_.back().what, "net");
+    EXPECT_EQ(hints_.back().gesture, "carry");
+    wait(2.5);  // into the rub
+    const Vec2 hand = hints().hand()->getPosition();
+    const Vec2 ladybird{368.7f - 35, 536 - 35};
+    EXPECT_NEAR(hand.y, ladybird.y, 1);
+    EXPECT_NEAR(hand.x, ladybird.x, 35) << "rubbing to and fro over it";
+}
+
+// Level 5's magnifier: the germs are pressed one by one; once all are
+// popped the task still waits for a touch anywhere, and the magnifier is shown.
+TEST_F(HintTest, TheMagnifiersGermsAndThenTheMagnifierItself) {
+    open(&GamePlayScene5::createScene);
+    tap({98, 798});
+    ASSERT_GT(nextHint(1 + kFirst + 1), 0);
+    EXPECT_EQ(hints_.back().what, "germ");
+    std::vector<Vec2> germs;
+    for (const char* picture : {"scene5/magnifier/3.png", "scene5/magnifier/4.png", "scene5/magnifier/5.png"})
+        germs.push_back(centreOf(find(picture)));
+    for (Vec2 germ : germs) tap(germ);  // all three before the first pop's cue
+    ASSERT_GT(nextHint(1 + kFirst + 1), 0);
+    EXPECT_EQ(hints_.back().what, "magnifier");
+    EXPECT_NEAR(hints_.back().where.x, 482, 1);
+    EXPECT_NEAR(hints_.back().where.y, 516, 1);
+    tap({300, 300});
+    ASSERT_TRUE(waitUntil([&] { return layerAs<GamePlayScene5>()->tool(2)->isEnabled(); }, 3)) << "the task ended";
 }
 
 // After the eleventh bubble the camera arrow throbs and the line says what it is for.
