@@ -199,7 +199,7 @@ void Hints::give(const Moment& moment) {
     } else {
         if (!hand_) {
             hand_ = Sprite::create(kHandPicture);
-            hand_->setAnchorPoint({0.30f, 0.96f});  // the fingertip
+            hand_->setAnchorPoint({40.0f / 120, 140.0f / 150});  // the fingertip
             layer_->addChild(hand_, kHandZ);
         }
         hand_->setVisible(true);

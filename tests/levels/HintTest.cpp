@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,29 @@ constexpr double kOpening = 11.25;  // the start card's run, until the first too
 constexpr double kFirst = 8, kAgain = 15;
 constexpr double kFrame = 1.0 / 60;
 constexpr const char* kHand = "hints/hand.png";
+
+// The share of a box's pixels whose brightness differs by a fifth or more
+// between two pictures of the same frame; the box is in design space. The
+// hand's box is a glove and its corners: measured, the glove with its dark
+// halo stands out over 0.18 of its box on the worst spot of every room (the
+// white coat, light grass); the same glove with a faint halo (10 wide at
+// 45 %) only 0.12.
+constexpr double kStandsOut = 0.15;
+double standsOut(const Image& a, const Image& b, const Rect& box) {
+    const double sx = a.width / 640.0, sy = a.height / 960.0;
+    const int x0 = std::max(0, static_cast<int>(box.origin.x * sx));
+    const int x1 = std::min(a.width, static_cast<int>((box.origin.x + box.size.width) * sx));
+    const int y0 = std::max(0, static_cast<int>((960 - box.origin.y - box.size.height) * sy));
+    const int y1 = std::min(a.height, static_cast<int>((960 - box.origin.y) * sy));
+    auto luma = [](const Image& im, int x, int y) {
+        const std::uint8_t* p = &im.rgba[(static_cast<std::size_t>(y) * im.width + x) * 4];
+        return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+    };
+    int clear = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) clear += std::abs(luma(a, x, y) - luma(b, x, y)) >= 0.2;
+    return all ? static_cast<double>(clear) / all : 0;
+}
 
 struct HintSeen {
     double at;
@@ -360,6 +384,39 @@ TEST_F(HintTest, ThePhotoSceneShowsTheCameraAfterItsFade) {
     EXPECT_NEAR(h.where.x, 90, 1);
     EXPECT_NEAR(h.where.y, 610, 1);
     EXPECT_TRUE(handShown());
+}
+
+// The hand must stand out wherever it lies: on every level's room, light or
+// dark, and on what is drawn in it. Swept over the whole screen, each place
+// drawn with and without the hand: a good share of the hand's box must
+// differ clearly from what lies under it (its white where the room is dark,
+// its ink outline and halo where the room is light).
+TEST_P(EveryLevel, TheHandStandsOutWhereverItLies) {
+    const LevelCase& c = GetParam();
+    output(320, 480);
+    open(c.make);
+    ASSERT_GT(nextHint(kFirst + 1), 0);
+    Sprite* hand = hints().hand();
+    ASSERT_TRUE(hand);
+    double weakest = 1;
+    Vec2 weakestAt;
+    for (float x = 40; x < 640; x += 100)
+        for (float y = 160; y < 960; y += 100) {
+            hand->setPosition({x, y});
+            hand->setScale(1);
+            hand->setVisible(true);
+            const Image with = screenshot();
+            hand->setVisible(false);
+            const Image without = screenshot();
+            const double share = standsOut(with, without, sceneBox(hand));
+            if (share < weakest) {
+                weakest = share;
+                weakestAt = {x, y};
+            }
+        }
+    std::cout << "[ contrast ] " << c.name << ": at least " << weakest << " of the hand's box stands out (at "
+              << weakestAt.x << ", " << weakestAt.y << ")\n";
+    EXPECT_GE(weakest, kStandsOut) << "at " << weakestAt.x << ", " << weakestAt.y;
 }
 
 }  // namespace

@@ -301,12 +301,13 @@ RoutineRegistration pointer("pointer", [](cairo_t* cr, const Canvas& c, const Pa
     }
 });
 
-// The hint's hand: a white glove pointing up, its fingertip at the top, a
-// little left of the middle. It lies on anything the game draws, light or
+// The hint's hand: a white glove pointing up, its fingertip at (40, 10) from
+// the top left, where the game holds it. It lies on anything the game draws, light or
 // dark: a white fill, an ink outline and a dark halo round the whole, so it
 // stands out on the white coat as on the night of a start card.
 RoutineRegistration hintHand("hintHand", [](cairo_t* cr, const Canvas& c, const Params&) {
     cairo_scale(cr, c.w / 120.0, c.h / 150.0);
+    cairo_translate(cr, 4, 4);  // room for the halo all round
     auto glove = [cr] {
         roundedRect(cr, 24, 6, 24, 72, 12);   // the pointing finger
         roundedRect(cr, 20, 58, 80, 62, 24);  // the palm
@@ -316,8 +317,8 @@ RoutineRegistration hintHand("hintHand", [](cairo_t* cr, const Canvas& c, const 
         roundedRect(cr, 6, 72, 32, 22, 11);   // the thumb
     };
     glove();
-    setColour(cr, kInk.withAlpha(0.45));
-    cairo_set_line_width(cr, 10);
+    setColour(cr, kInk.withAlpha(0.6));
+    cairo_set_line_width(cr, 16);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     glove();
