@@ -324,8 +324,8 @@ RoutineRegistration hintHand("hintHand", [](cairo_t* cr, const Canvas& c, const 
     glove();
     fillSoftUnion(cr, kWhite, 6, 120, 4);
     for (int i = 0; i < 2; ++i) line(cr, 58 + i * 18, 90, 58 + i * 18, 104, 3, kInk.withAlpha(0.5));
-    roundedRect(cr, 28, 114, 66, 30, 8);  // the cuff
-    fillSoft(cr, {1.0, 0.62, 0.15, 1}, 114, 144, 4);
+    roundedRect(cr, 28, 112, 66, 28, 8);  // the cuff
+    fillSoft(cr, {1.0, 0.62, 0.15, 1}, 112, 140, 4);
 });
 
 // The intro card of a level: a ribbon with the level's number, the picture
