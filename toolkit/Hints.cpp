@@ -208,7 +208,9 @@ void Hints::give(const Moment& moment) {
     if (sound_) say(*sound_, moment.step->line);
 }
 
-// The voice is the sound helper's own channel; a hint only names its line.
+// The line is spoken on the sound helper's voice channel, Music::playVoice.
+// Until the sound helper has that channel, a hint is shown and logged with
+// its line's path, and nothing is heard.
 void Hints::say(Music& sound, const std::string& line) {
     (void)sound;
     (void)line;
