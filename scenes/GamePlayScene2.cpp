@@ -105,6 +105,18 @@ void panelLeaves(Node* panel, double seconds) {
 
 }  // namespace
 
+// A child who stalls is shown each task's next move: its armed button first,
+// then a germ under the lens or the toy on top pressed, the sponge carried to
+// the dust.
+std::vector<HintStep> GamePlayScene2::hintSteps() {
+    return {
+        {kGermTool, "voice/hint_s2_t1.mp3", [this] { return hint::firstTap(viewGerms_, "germ"); }},
+        {kKeyTool, "voice/hint_s2_t2.mp3", [this] { return hint::firstTap(keyPieces_, "toy"); }},
+        {kBellTool, "voice/hint_s2_t3.mp3", {}},
+        {kSponge, "voice/hint_s2_t4.mp3", [this] { return hint::drag(scrubber_, hint::middleOf(dust_.node()), "sponge"); }},
+    };
+}
+
 GamePlayScene2::GamePlayScene2() : LevelScene(kFrame) {}
 
 void GamePlayScene2::resetState() {

@@ -28,6 +28,7 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
 protected:
+    std::vector<HintStep> hintSteps() override;
     void resetState() override;
     void buildContent() override;
     void onToolPressed(int tag, engine::MenuItemImage* button) override;

@@ -107,6 +107,27 @@ void fall(Node* node, float x) {
 
 }  // namespace
 
+// A child who stalls is shown each task's next move: its armed button first,
+// then the bottle carried to the mud, the cutter pressed, the net carried
+// (its hoop first) to a ladybird still on the girl.
+std::vector<HintStep> GamePlayScene3::hintSteps() {
+    return {
+        {kSprayTool, "voice/hint_s3_t1.mp3", [this] { return hint::drag(spray_, hint::middleOf(mud_.node()), "spray bottle"); }},
+        {kCutterTool, "voice/hint_s3_t2.mp3",
+         [this]() -> std::optional<HintAim> {
+             if (cutReady_ == 0) return std::nullopt;
+             return hint::press(cutter_, "cutter");
+         }},
+        {kDryerTool, "voice/hint_s3_t3.mp3", {}},
+        {kNetTool, "voice/hint_s3_t4.mp3",
+         [this]() -> std::optional<HintAim> {
+             for (std::size_t i = 0; i < insects_.size(); ++i)
+                 if (!insectGone_[i]) return hint::drag(net_, hint::middleOf(insects_[i]) - kHoop, "net");
+             return std::nullopt;
+         }},
+    };
+}
+
 GamePlayScene3::GamePlayScene3() : LevelScene(kFrame) {}
 
 void GamePlayScene3::resetState() {

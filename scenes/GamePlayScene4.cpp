@@ -65,6 +65,16 @@ constexpr float kNudgeX = 8, kNudgeTime = 0.3f;
 
 }  // namespace
 
+// A child who stalls is shown the armed piece to press; the piece flies by itself.
+std::vector<HintStep> GamePlayScene4::hintSteps() {
+    return {
+        {1, "voice/hint_s4_t1.mp3", {}},
+        {2, "voice/hint_s4_t2.mp3", {}},
+        {3, "voice/hint_s4_t3.mp3", {}},
+        {4, "voice/hint_s4_t4.mp3", {}},
+    };
+}
+
 GamePlayScene4::GamePlayScene4() : LevelScene(kFrame) {}
 
 void GamePlayScene4::resetState() {

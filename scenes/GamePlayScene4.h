@@ -22,6 +22,7 @@ public:
     const char* typeName() const override { return "GamePlayScene4"; }
 
 protected:
+    std::vector<HintStep> hintSteps() override;
     void resetState() override;
     void buildContent() override;
     void onToolPressed(int tag, engine::MenuItemImage* button) override;

@@ -92,6 +92,23 @@ constexpr float kArrowNudgeTime = 0.25f;
 
 }  // namespace
 
+// A child who stalls is shown each task's next move: its armed button first,
+// then a germ under the magnifier pressed (once all are popped, a touch
+// anywhere ends the task: the magnifier is pressed).
+std::vector<HintStep> GamePlayScene5::hintSteps() {
+    return {
+        {kMagnifierTool, "voice/hint_s5_t1.mp3",
+         [this]() -> std::optional<HintAim> {
+             if (auto germ = hint::firstTap(germs_, "germ")) return germ;
+             if (magnifier_ && !germsGone_ && !germGuard_) return hint::press(magnifier_, "magnifier");
+             return std::nullopt;
+         }},
+        {kThermometerTool, "voice/hint_s5_t2.mp3", {}},
+        {kInjectionTool, "voice/hint_s5_t3.mp3", {}},
+        {kSyrupTool, "voice/hint_s5_t4.mp3", {}},
+    };
+}
+
 GamePlayScene5::GamePlayScene5() : LevelScene(kFrame) {}
 
 void GamePlayScene5::resetState() {

@@ -25,6 +25,7 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
 protected:
+    std::vector<HintStep> hintSteps() override;
     void resetState() override;
     void buildContent() override;
     void onToolPressed(int tag, engine::MenuItemImage* button) override;

@@ -1,5 +1,7 @@
 #include "scenes/GamePlayScene6.h"
 
+#include <algorithm>
+
 #include "engine/core/director/Director.h"
 #include "scenes/GamePlaySceneSnapShot.h"
 #include "scenes/SceneOrder.h"
@@ -92,7 +94,33 @@ constexpr const char* kCameraSound = "sounds/camera.mp3";
 constexpr Vec2 kStartScreenAway{354, 1284};
 constexpr double kStartScreenLeaves = 1.0;
 
+// A child who stalls is shown where the armed turn is tapped, with the line
+// of whose bubble it is; once the conversation is over, the camera arrow
+// throbs. Each turn is a task of its own, the photo the last.
+constexpr std::array<const char*, 2> kTurnHintLines{"voice/hint_s6_t1.mp3", "voice/hint_s6_t2.mp3"};
+constexpr const char* kPhotoHintLine = "voice/hint_s6_photo.mp3";
+constexpr int kPhotoTask = GamePlayScene6::kTurns + 1;
+
 }  // namespace
+
+std::vector<HintStep> GamePlayScene6::hintSteps() {
+    std::vector<HintStep> steps;
+    for (int n = 1; n <= kTurns; ++n) {
+        const Speaker area = turn(n).tapArea;
+        steps.push_back({n, kTurnHintLines[area], [this, n, area]() -> std::optional<HintAim> {
+                             if (!turnArmed(n)) return std::nullopt;
+                             return hint::press(tapAreas_[area], area == A ? "doctor's bubble" : "girl's bubble");
+                         }});
+    }
+    steps.push_back({kPhotoTask, kPhotoHintLine, [this]() -> std::optional<HintAim> {
+                         const bool conversationOver = opened_ && playing_ == 0 &&
+                                                       std::ranges::none_of(turnFlags_, [](bool armed) { return armed; });
+                         if (!conversationOver || photoFrame_ || !arrowMenu_->isEnabled() || !nextArrow_->isVisible())
+                             return std::nullopt;
+                         return hint::pulse(nextArrow_, "camera arrow");
+                     }});
+    return steps;
+}
 
 GamePlayScene6::GamePlayScene6() : LevelScene(kFrame) {}
 
@@ -217,6 +245,7 @@ void GamePlayScene6::putBackAfterFailedPhoto() {
     photoFrame_ = nullptr;
 
     addTouchListener(true);
+    hints_.watchTouches();
     // A menu hears touches through the listener it made when it was built;
     // the photo removed it, so the arrows go into a menu of their own anew.
     RefPtr<MenuItemImage> prev(prevArrow_), next(nextArrow_);

@@ -31,6 +31,7 @@ public:
     bool turnArmed(int n) const { return n >= 1 && n <= kTurns && turnFlags_[static_cast<std::size_t>(n - 1)]; }
 
 protected:
+    std::vector<HintStep> hintSteps() override;
     void resetState() override;
     void buildContent() override;
     void levelStart() override;

@@ -19,6 +19,9 @@ constexpr Vec2 kCameraAt{90, 610};
 constexpr int kButtonMenuZ = 5;
 constexpr int kPhotoZ = 0;
 constexpr double kHomeFade = 0.5;
+// A child who stalls is shown the camera button.
+constexpr const char* kCameraHintLine = "voice/hint_photo.mp3";
+constexpr int kCameraTask = 1;
 
 }  // namespace
 
@@ -35,6 +38,13 @@ bool GamePlaySceneSnapShot::init() {
     addChild(buttonMenu_, kButtonMenuZ);
 
     addPhoto();
+    hints_.watch(this, *this,
+                 {{kCameraTask, kCameraHintLine, [this]() -> std::optional<HintAim> {
+                       if (!cameraButton_->isEnabled() || !buttonMenu_->isVisible()) return std::nullopt;
+                       return hint::press(cameraButton_, "camera");
+                   }}},
+                 {});
+    scheduleUpdate();
     Director::instance().textureCache().removeUnusedTextures();
     return true;
 }

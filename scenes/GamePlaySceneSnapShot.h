@@ -7,6 +7,7 @@
 
 #include "engine/core/graph/Menu.h"
 #include "engine/core/graph/Sprite.h"
+#include "toolkit/Hints.h"
 #include "toolkit/SceneFactory.h"
 #include "toolkit/loadAd.h"
 
@@ -21,6 +22,9 @@ public:
     const char* typeName() const override { return "GamePlaySceneSnapShot"; }
 
     bool init() override;
+    // Every frame: the idle watch that shows a stalled child the camera.
+    void update(float dt) override { hints_.step(dt); }
+    const Hints& hints() const { return hints_; }
 
     // Both buttons' call-back.
     void eventHandler(engine::Ref* sender);
@@ -40,4 +44,5 @@ private:
     engine::MenuItemImage* cameraButton_ = nullptr;
     engine::Menu* buttonMenu_ = nullptr;
     engine::Sprite* photo_ = nullptr;
+    Hints hints_;
 };

@@ -84,6 +84,23 @@ constexpr float kNudgeX = 6, kNudgeTime = 0.15f;
 
 }  // namespace
 
+// A child who stalls is shown each task's next move: its armed button first,
+// then the brush carried to the face, or the bag's next item pressed.
+std::vector<HintStep> GamePlaySceneT3::hintSteps() {
+    auto brushFor = [this](Brushing task, const char* what) {
+        return [this, task, what]() -> std::optional<HintAim> {
+            return brushing_ == task ? hint::drag(brush_, hint::middleOf(face_), what) : std::nullopt;
+        };
+    };
+    return {
+        {kToothbrushTool, "voice/hint_s1_t1.mp3", brushFor(Brushing::Teeth, "toothbrush")},
+        {kHairbrushTool, "voice/hint_s1_t2.mp3", brushFor(Brushing::Hair, "hairbrush")},
+        {kBagTool, "voice/hint_s1_t3.mp3", [this] { return hint::firstTap(bagItems_, "bag item"); }},
+        {kHandbagTool, "voice/hint_s1_t4.mp3", {}},
+        {kStethoscopeTool, "voice/hint_s1_t5.mp3", {}},
+    };
+}
+
 GamePlaySceneT3::GamePlaySceneT3() : LevelScene(kFrame) {}
 
 void GamePlaySceneT3::resetState() {

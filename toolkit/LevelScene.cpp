@@ -22,6 +22,7 @@ constexpr Vec2 kTaskPadShown{400, 544};
 constexpr int kToolBarZ = 10;
 constexpr Vec2 kStartScreenAway{354, 1284};
 constexpr Vec2 kStartScreenShown{354, 636};
+constexpr float kDesignHeight = 960;
 
 // Finished tools leave past the right edge.
 constexpr float kOffRightX = 800;
@@ -51,8 +52,31 @@ bool LevelScene::init() {
     addTaskPad();
     addToolBar();
     addStartScreen();
+    watchForStalls();
     return true;
 }
+
+// A task first waits on its armed tool button, then on whatever the level
+// says. No hint comes while the start card is on screen or an advert covers
+// the level.
+void LevelScene::watchForStalls() {
+    std::vector<HintStep> steps = hintSteps();
+    for (HintStep& step : steps)
+        step.waits = [this, task = step.task, own = std::move(step.waits)]() -> std::optional<HintAim> {
+            MenuItemImage* button = tool(task);
+            if (button && button->isEnabled() && button->isVisibleOnScreen() && toolBar_->isEnabled())
+                return hint::press(button, "tool " + std::to_string(task));
+            return own ? own() : std::nullopt;
+        };
+    hints_.watch(this, *this, std::move(steps), [this] {
+        const Rect card = startScreen_->getBoundingBox();
+        const bool cardOnScreen = card.origin.y < kDesignHeight && card.origin.y + card.size.height > 0;
+        return cardOnScreen || overlayPicture() != nullptr;
+    });
+    scheduleUpdate();
+}
+
+void LevelScene::update(float dt) { hints_.step(dt); }
 
 void LevelScene::addArrows() {
     auto handler = [this](Ref* sender) { eventHandler(sender); };

@@ -18,6 +18,7 @@
 #include "engine/core/graph/ParticleSystem.h"
 #include "engine/core/graph/Sprite.h"
 #include "toolkit/DraggedTool.h"
+#include "toolkit/Hints.h"
 #include "toolkit/loadAd.h"
 
 // What the frame does when the opening sequence ends.
@@ -68,6 +69,10 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
+    // Every frame: the idle watch that gives a stalled child a hint.
+    void update(float dt) override;
+    const Hints& hints() const { return hints_; }
+
     int level() const { return frame_.level; }
     const LevelFrame& frame() const { return frame_; }
     // Tool button `tag` (1 first); null where there is none.
@@ -86,6 +91,10 @@ protected:
     }
     // The start call-back of a level whose table row says LevelOwn.
     virtual void levelStart() {}
+    // One hint step per task, in the level's order: its line and where it
+    // waits for the child beyond its tool button (an armed tool button of
+    // the task's tag is pressed in every level, and needs no row of its own).
+    virtual std::vector<HintStep> hintSteps() { return {}; }
     // The next arrow's move to the next scene of the chain; Level 6 takes
     // its photo instead.
     virtual void leaveForward();
@@ -127,6 +136,7 @@ protected:
     std::vector<engine::MenuItemImage*> tools_;
     engine::Menu* toolBar_ = nullptr;
     engine::Sprite* startScreen_ = nullptr;
+    Hints hints_;
 
 private:
     void addArrows();
@@ -135,4 +145,5 @@ private:
     void addToolBar();
     void addStartScreen();
     void runStartCue();
+    void watchForStalls();
 };

@@ -130,3 +130,36 @@ TEST_F(TouchTest, HiddenMenuTakesNoTouch) {
     tap(200, 200);
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"layer began", "layer ended"}));
 }
+
+// An idle timer must hear the finger whoever takes the touch: a menu's
+// button that swallows it, the layer's listener or nobody.
+TEST_F(TouchTest, AWatcherHearsEveryTouchWhoeverTakesItAndTakesNone) {
+    std::vector<std::string> heard;
+    auto* watcher = EventListenerTouchOneByOne::create();
+    watcher->onTouchBegan = [&](Touch*, Event*) {
+        heard.push_back("began");
+        return true;  // ignored: a watcher claims nothing
+    };
+    watcher->onTouchMoved = [&](Touch*, Event*) { heard.push_back("moved"); };
+    watcher->onTouchEnded = [&](Touch*, Event*) { heard.push_back("ended"); };
+    watcher->onTouchCancelled = [&](Touch*, Event*) { heard.push_back("cancelled"); };
+    // On the layer, drawn below the menu that swallows the press.
+    Director::instance().eventDispatcher().addTouchWatcher(watcher, layer);
+    EXPECT_TRUE(watcher->isWatcher());
+
+    tap(200, 200);  // the button's
+    touch(TouchPhase::Began, 400, 400);  // the layer's
+    touch(TouchPhase::Moved, 410, 400);
+    touch(TouchPhase::Cancelled, 410, 400);
+    layer->claim = false;
+    tap(400, 400);  // nobody's
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"began", "ended", "began", "moved", "cancelled", "began", "ended"}));
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"button", "layer began", "layer moved", "layer cancelled",
+                                                     "layer began"}))
+        << "the others hear exactly what they would without it";
+
+    Director::instance().eventDispatcher().removeEventListener(watcher);
+    tap(400, 400);
+    EXPECT_EQ(heard.size(), 7u) << "removed like any listener";
+}

@@ -111,6 +111,8 @@ TEST_F(LevelFrameTableTest, EveryRowNamesPicturesThePackHolds) {
         EXPECT_EQ(manifest_.pictures.at(row.background).width, 640) << row.background;
         EXPECT_EQ(manifest_.pictures.at(row.background).height, 960) << row.background;
     }
+    // Shown only to a child who stalls, which no play here does.
+    EXPECT_EQ(packProblems(manifest_, {Hints::kHandPicture}), std::vector<std::string>{}) << "the hint's hand";
 }
 
 // What the pack holds that no scene asks for. Every scene is finished, so an
@@ -128,6 +130,7 @@ TEST_F(UnusedEntriesTest, AreReportedAndNoneBelongsToAFinishedScene) {
         for (int i = 0; i < static_cast<int>(row.toolPositions.size()); ++i)
             named.insert(row.toolPrefix + std::to_string(row.firstToolPicture + i) + ".png");
     }
+    named.insert(Hints::kHandPicture);
 
     std::vector<std::string> unused;
     for (const auto& [path, picture] : manifest_.pictures)
@@ -141,7 +144,7 @@ TEST_F(UnusedEntriesTest, AreReportedAndNoneBelongsToAFinishedScene) {
     // Folders end in a slash; the rest are the pictures at the top that the
     // scenes share: the arrows, the advert overlay's picture and the photo's frame.
     const std::vector<std::string> finished{"mainMenu/", "selection/", "scene1/",      "scene2/",     "scene3/",
-                                            "scene4/",   "scene5/",    "scene6/",      "Dress/",      "sounds/",
+                                            "scene4/",   "scene5/",    "scene6/",      "Dress/",      "sounds/",      "hints/",
                                             "AdLoad.png", "back_btn.png", "next_btn.png", "frame.png"};
     std::vector<std::string> mistaken;
     for (const auto& path : unused)

@@ -13,8 +13,15 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
     if (!listener || !node || listener->registered_) return;
     listener->registered_ = true;
     listener->claimed_ = false;
+    listener->watcher_ = false;
     listener->target_ = node;
     listeners_.emplace_back(listener);
+}
+
+void EventDispatcher::addTouchWatcher(EventListenerTouchOneByOne* watcher, Node* node) {
+    if (!watcher || watcher->registered_) return;
+    addEventListenerWithSceneGraphPriority(watcher, node);
+    watcher->watcher_ = watcher->registered_;
 }
 
 void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
@@ -88,8 +95,25 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location, const DrawO
 
     ++dispatching_;
     Event event;
+    for (auto& w : asked) {
+        if (!w->watcher_ || !w->registered_) continue;
+        switch (phase) {
+            case TouchPhase::Began:
+                if (w->onTouchBegan) w->onTouchBegan(&touch_, &event);
+                break;
+            case TouchPhase::Moved:
+                if (w->onTouchMoved) w->onTouchMoved(&touch_, &event);
+                break;
+            case TouchPhase::Ended:
+                if (w->onTouchEnded) w->onTouchEnded(&touch_, &event);
+                break;
+            case TouchPhase::Cancelled:
+                if (w->onTouchCancelled) w->onTouchCancelled(&touch_, &event);
+                break;
+        }
+    }
     for (auto& l : asked) {
-        if (!l->registered_) continue;  // removed by an earlier handler of this dispatch
+        if (l->watcher_ || !l->registered_) continue;  // watchers have heard; removed by an earlier handler
         if (phase == TouchPhase::Began) {
             const bool claims = l->onTouchBegan && l->onTouchBegan(&touch_, &event);
             if (claims && l->registered_) {

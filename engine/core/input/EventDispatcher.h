@@ -54,11 +54,13 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
     bool isRegistered() const { return registered_; }
+    bool isWatcher() const { return watcher_; }
     Node* target() const { return target_; }
 
 private:
     friend class EventDispatcher;
     bool swallow_ = false;
+    bool watcher_ = false;
     bool registered_ = false;
     bool claimed_ = false;
     Node* target_ = nullptr;
@@ -67,6 +69,12 @@ private:
 class EventDispatcher {
 public:
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    // A watcher hears every phase of every touch delivered to the scene its
+    // node is in, before any listener is asked and whatever they claim or
+    // swallow; it claims nothing (what its began handler answers is ignored).
+    // For what only needs to know that a finger came, moved or left, such as
+    // an idle timer. It is removed like any listener.
+    void addTouchWatcher(EventListenerTouchOneByOne* watcher, Node* node);
     void removeEventListener(EventListenerTouchOneByOne* listener);
     void removeEventListenersForTarget(Node* node);
     void removeAllEventListeners();

@@ -301,6 +301,33 @@ RoutineRegistration pointer("pointer", [](cairo_t* cr, const Canvas& c, const Pa
     }
 });
 
+// The hint's hand: a white glove pointing up, its fingertip at (40, 10) from
+// the top left, where the game holds it. It lies on anything the game draws, light or
+// dark: a white fill, an ink outline and a dark halo round the whole, so it
+// stands out on the white coat as on the night of a start card.
+RoutineRegistration hintHand("hintHand", [](cairo_t* cr, const Canvas& c, const Params&) {
+    cairo_scale(cr, c.w / 120.0, c.h / 150.0);
+    cairo_translate(cr, 4, 4);  // room for the halo all round
+    auto glove = [cr] {
+        roundedRect(cr, 24, 6, 24, 72, 12);   // the pointing finger
+        roundedRect(cr, 20, 58, 80, 62, 24);  // the palm
+        roundedRect(cr, 46, 50, 20, 34, 10);  // three curled fingers
+        roundedRect(cr, 64, 54, 20, 32, 10);
+        roundedRect(cr, 82, 60, 18, 30, 9);
+        roundedRect(cr, 6, 72, 32, 22, 11);   // the thumb
+    };
+    glove();
+    setColour(cr, kInk.withAlpha(0.6));
+    cairo_set_line_width(cr, 16);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    glove();
+    fillSoftUnion(cr, kWhite, 6, 120, 4);
+    for (int i = 0; i < 2; ++i) line(cr, 58 + i * 18, 90, 58 + i * 18, 104, 3, kInk.withAlpha(0.5));
+    roundedRect(cr, 28, 112, 66, 28, 8);  // the cuff
+    fillSoft(cr, {1.0, 0.62, 0.15, 1}, 112, 140, 4);
+});
+
 // The intro card of a level: a ribbon with the level's number, the picture
 // of what the level is about and a short line for the grown-up reading along.
 RoutineRegistration startCard("startCard", [](cairo_t* cr, const Canvas& c, const Params& p) {
