@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Settings.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -14,6 +15,11 @@ Transition* asTransition(Scene* scene) { return dynamic_cast<Transition*>(scene)
 Director& Director::instance() {
     static Director director;
     return director;
+}
+
+void Director::finishPendingWrites() {
+    capture_.finishWrites();
+    Settings::instance().flush();
 }
 
 void Director::reset() {
