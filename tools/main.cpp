@@ -28,6 +28,7 @@
 #include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
+#include "tools/OutputPaths.h"
 #include "tools/PackCheck.h"
 #include "tools/ParentSwitches.h"
 #include "tools/RunnerOptions.h"
@@ -193,16 +194,27 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(opt.writable, ec))
         return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
 
+    const std::string store = (fs::path(opt.writable) / "settings.txt").string();
+    runner::OutputGuard guard;
+    guard.protectFile(opt.script, "the script");
+    guard.protectFile(store, "the settings store");
+    guard.protectFolder([&] {
+        DesktopHostOptions photos;
+        photos.galleryDir = opt.galleryDir;
+        return galleryFolderFor(photos);
+    }, "the gallery");
+    guard.protectFolder([&] { return opt.resources; }, "the resource pack");
+    if (const std::string why = runner::refusedOutput(guard, opt.events, opt.script, script); !why.empty())
+        return fail(kBadUsage, why);
+
     runner::EventLog events;
-    if (!opt.events.empty() && !opt.script.empty() && fs::equivalent(opt.events, opt.script, ec))
-        return fail(kBadUsage, "the event log '" + opt.events + "' would overwrite the script");
     if (!opt.events.empty() && !events.open(opt.events))
         return fail(kBadUsage, "cannot write the event log '" + opt.events + "'");
 
     // Launch: files, settings, sound, drawing, the surface; then the game.
     FileUtils::instance().setSearchPaths({opt.resources});
     FileUtils::instance().setWritablePath(opt.writable);
-    Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
+    Settings::instance().open(store);
     runner::muteAtStart(opt.muteMusic, opt.muteEffects);
     // The game sends the link it reads from its settings; the flag sets that,
     // and like every setting it is kept.
