@@ -175,8 +175,14 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
         return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
+    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
+    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
+    fs::create_directories(opt.writable, ec);
+    if (!fs::is_directory(opt.writable, ec))
+        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
     // A pack that came without its manifest (one a test or a person made) is played as it is.
-    if (const auto pack = runner::checkPack(opt.resources); !pack.problems.empty())
+    if (const auto pack = runner::checkPack(opt.resources, (fs::path(opt.writable) / "pack-checked.txt").string());
+        !pack.problems.empty())
         return fail(kBadUsage, runner::packReport(opt.resources, pack));
 
     std::vector<runner::Command> script;
@@ -188,11 +194,6 @@ int main(int argc, char** argv) {
         script = std::move(*commands);
     }
 
-    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
-    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
-    fs::create_directories(opt.writable, ec);
-    if (!fs::is_directory(opt.writable, ec))
-        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
 
     const std::string store = (fs::path(opt.writable) / "settings.txt").string();
     runner::OutputGuard guard;
