@@ -70,8 +70,12 @@ void BM_PackCheck(benchmark::State& state, bool remembered) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_SettingChanged, on_the_engine_thread, false)->Arg(0)->Arg(47)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SettingChanged, until_on_disk, true)->Arg(0)->Arg(47)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PackCheck, cold, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PackCheck, remembered, true)->Unit(benchmark::kMillisecond);
+// Each change is written in full between timings: a fixed count keeps the
+// untimed writes from running for ever while microseconds are measured.
+BENCHMARK_CAPTURE(BM_SettingChanged, on_the_engine_thread, false)
+    ->Arg(0)->Arg(47)->Iterations(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SettingChanged, until_on_disk, true)
+    ->Arg(0)->Arg(47)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackCheck, cold, false)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackCheck, remembered, true)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

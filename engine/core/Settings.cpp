@@ -298,7 +298,7 @@ void Settings::writerLoop() {
         // What the other game wrote is seen from now on; changes made while
         // this write ran stay on top, on their way to the next one.
         if (stored) {
-            values_ = std::move(*stored);
+            values_.swap(*stored);
             if (clearPending_) values_.clear();
             for (const auto& [key, value] : pending_) {
                 if (value) values_[key] = *value;
@@ -307,6 +307,10 @@ void Settings::writerLoop() {
         }
         writing_ = false;
         idle_.notify_all();
+        // The old copy of a large store is freed here, not while the engine's thread waits for the lock.
+        lock.unlock();
+        stored.reset();
+        lock.lock();
     }
 }
 
