@@ -179,7 +179,9 @@ void Settings::read(const std::string& file) {
         say("settings:" + file, "settings: " + file + " " + setAside(file, *bytes, damagedLines(found.damaged)));
 }
 
-std::string Settings::setAside(const std::string& file, const std::string& bytes, const std::string& why) {
+std::string Settings::setAside(const std::string& file, const std::string& bytes, const std::string& why,
+                               bool* copied) {
+    if (copied) *copied = false;
     // Each damage keeps its own copy: an earlier copy is never replaced, and
     // the same bytes found again (a game started twice on one damaged store)
     // are not copied twice; a name another game took meanwhile is passed over.
@@ -195,7 +197,10 @@ std::string Settings::setAside(const std::string& file, const std::string& bytes
         }
         bool taken = false;
         const bool placed = FileUtils::writeNewFile(copy, bytes, taken);
-        if (placed) return why + " (the file as found is in " + copy + ")";
+        if (placed) {
+            if (copied) *copied = true;
+            return why + " (the file as found is in " + copy + ")";
+        }
         if (!taken) break;
     }
     return why + " (it could not be copied aside)";
@@ -335,11 +340,15 @@ std::optional<std::map<std::string, std::string>> Settings::writeMerged(const Ch
         auto bytes = FileUtils::readFile(file);
         if (!bytes) return failed("settings: cannot read " + file + " again; the changes are kept for this run only");
         Parsed found = parse(*bytes);
-        // Damaged since we read it (or by the other game): kept aside like at the start.
+        // Damaged since we read it (or by the other game): kept aside like at
+        // the start, and said when that is news (not the damage found then).
         std::string aside;
-        if (!found.isStore && !bytes->empty()) aside = setAside(file, *bytes, "is not a settings file now; it is replaced");
-        else if (found.damaged > 0) aside = setAside(file, *bytes, damagedLines(found.damaged));
-        if (!aside.empty()) {
+        bool copied = false;
+        if (!found.isStore && !bytes->empty())
+            aside = setAside(file, *bytes, "is not a settings file now; it is replaced", &copied);
+        else if (found.damaged > 0)
+            aside = setAside(file, *bytes, damagedLines(found.damaged), &copied);
+        if (copied) {
             std::lock_guard<std::mutex> lock(mutex_);
             say("settings-damage:" + file, "settings: " + file + " " + aside);
         }

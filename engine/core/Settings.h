@@ -63,7 +63,9 @@ private:
     // Under the lock: the store read from this file.
     void read(const std::string& file);
     // Keeps the file as found beside it, before anything overwrites it; says which copy.
-    static std::string setAside(const std::string& file, const std::string& bytes, const std::string& why);
+    // `copied`: whether a new copy was made (the same bytes may be kept already).
+    static std::string setAside(const std::string& file, const std::string& bytes, const std::string& why,
+                                bool* copied = nullptr);
     // Lines for the log, said on the engine's thread at its next call.
     void say(const std::string& key, const std::string& text);
     void sayWhatWasFound() const;
