@@ -5,7 +5,6 @@
 // nothing was lost or left half-written.
 #include <gtest/gtest.h>
 #include <jansson.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,20 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The build's pack laid out again in the case's own folder: a link a file, so
-// that a case can break one file without touching the real pack.
-void linkPack(const fs::path& to) {
-    const fs::path from = resourceDir();
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        const fs::path rel = fs::relative(entry.path(), from);
-        const std::string name = rel.string();
-        if (!entry.is_regular_file()) continue;
-        if (!name.ends_with(".png") && !name.ends_with(".mp3") && name != "manifest.json") continue;
-        fs::create_directories((to / rel).parent_path());
-        fs::create_symlink(entry.path(), to / rel);
-    }
-}
 
 // A file of the linked pack replaced by bytes of the case's own.
 void replaceInPack(const fs::path& pack, const std::string& name, const std::string& bytes) {
@@ -118,28 +103,6 @@ void noHalfFiles(const fs::path& dir) {
     for (const fs::path& folder : {dir, dir / "w", dir / "g"})
         for (const auto& name : filesIn(folder))
             EXPECT_EQ(name.find(".part-"), std::string::npos) << folder / name;
-}
-
-// A real picture of the pack with one byte of its image data changed, its
-// chunk's CRC left as it was (a copy damaged on the way) or made to match
-// (damage a CRC cannot see, found only by inflating).
-std::string damagedPicture(const std::string& name, bool fixCrc) {
-    std::string png = readText(fs::path(resourceDir()) / name);
-    const std::size_t idat = png.find("IDAT");
-    const auto be32 = [&](std::size_t at) {
-        return (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24) |
-               (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16) |
-               (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 3]));
-    };
-    const std::uint32_t length = be32(idat - 4);
-    // Past the zlib header, where the deflate blocks are.
-    for (std::size_t i = idat + 4 + 8; i < idat + 4 + length; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
-    if (fixCrc) {
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + idat), 4 + length);
-        for (int k = 0; k < 4; ++k) png[idat + 4 + length + k] = static_cast<char>((crc >> (24 - 8 * k)) & 0xff);
-    }
-    return png;
 }
 
 const char* const kOtherGame = "wait 6\nsetting otherGame true\nwait 0.5\n";
