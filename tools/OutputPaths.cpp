@@ -93,4 +93,14 @@ std::string refusedOutput(const OutputGuard& guard, const std::string& eventLog,
     return {};
 }
 
+std::string refusedOutput(const RunnerOptions& opt, const std::vector<Command>& script, const std::string& store,
+                          std::function<std::string()> gallery) {
+    OutputGuard guard;
+    guard.protectFile(opt.script, "the script");
+    guard.protectFile(store, "the settings store");
+    guard.protectFolder(std::move(gallery), "the gallery");
+    guard.protectFolder([pack = opt.resources] { return pack; }, "the resource pack");
+    return refusedOutput(guard, opt.events, opt.script, script);
+}
+
 }  // namespace runner

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/RunnerOptions.h"
 #include "tools/Script.h"
 
 namespace runner {
@@ -41,5 +42,9 @@ private:
 // "" when all may be written.
 std::string refusedOutput(const OutputGuard& guard, const std::string& eventLog, const std::string& scriptName,
                           const std::vector<Command>& script);
+// The same for a run of the runner: its event log and its script's outputs,
+// kept off its script, its settings store, its gallery and its pack.
+std::string refusedOutput(const RunnerOptions& opt, const std::vector<Command>& script, const std::string& store,
+                          std::function<std::string()> gallery);
 
 }  // namespace runner

@@ -193,19 +193,13 @@ int main(int argc, char** argv) {
         if (!commands) return fail(kBadUsage, error);
         script = std::move(*commands);
     }
-
-
     const std::string store = (fs::path(opt.writable) / "settings.txt").string();
-    runner::OutputGuard guard;
-    guard.protectFile(opt.script, "the script");
-    guard.protectFile(store, "the settings store");
-    guard.protectFolder([&] {
+    const auto gallery = [&] {
         DesktopHostOptions photos;
         photos.galleryDir = opt.galleryDir;
         return galleryFolderFor(photos);
-    }, "the gallery");
-    guard.protectFolder([&] { return opt.resources; }, "the resource pack");
-    if (const std::string why = runner::refusedOutput(guard, opt.events, opt.script, script); !why.empty())
+    };
+    if (const std::string why = runner::refusedOutput(opt, script, store, gallery); !why.empty())
         return fail(kBadUsage, why);
 
     runner::EventLog events;
