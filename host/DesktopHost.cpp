@@ -199,9 +199,7 @@ private:
         if (!runProgram({"xdg-open", link}, nullptr)) hostLog("more apps: xdg-open could not be started");
     }
 
-    std::string galleryFolder() const {
-        return options_.galleryDir.empty() ? picturesFolder() + "/" + kGalleryFolderName : options_.galleryDir;
-    }
+    std::string galleryFolder() const { return galleryFolderFor(options_); }
 
     void savePhoto() {
         const std::string source = engine::FileUtils::instance().writablePath() + kPhotoFile;
@@ -256,6 +254,10 @@ private:
 };
 
 }  // namespace
+
+std::string galleryFolderFor(const DesktopHostOptions& options) {
+    return options.galleryDir.empty() ? picturesFolder() + "/" + kGalleryFolderName : options.galleryDir;
+}
 
 void installDesktopHost(const DesktopHostOptions& options) {
     auto host = std::make_shared<DesktopHost>(options);

@@ -32,4 +32,6 @@ struct DesktopHostOptions {
 };
 
 void installDesktopHost(const DesktopHostOptions& options);
+// The folder "savePhoto" copies into with these options.
+std::string galleryFolderFor(const DesktopHostOptions& options);
 void uninstallDesktopHost();

@@ -12,7 +12,7 @@ set -euo pipefail
 PLAY=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
-  libjansson-dev libcairo2-dev libmp3lame-dev fonts-dejavu-core
+  libjansson-dev libcairo2-dev libmp3lame-dev zlib1g-dev fonts-dejavu-core
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev

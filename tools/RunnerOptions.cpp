@@ -112,6 +112,10 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             if (!value(v)) return std::nullopt;
             const char* end = v.data() + v.size();
             auto [p, ec] = std::from_chars(v.data(), end, o.seed);
+            if (ec == std::errc::result_out_of_range && p == end) {
+                error = "--seed wants a whole number from 0 to 18446744073709551615; '" + v + "' is too large";
+                return std::nullopt;
+            }
             if (ec != std::errc() || p != end) {
                 error = "--seed wants a whole number, not '" + v + "'";
                 return std::nullopt;

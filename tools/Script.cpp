@@ -47,6 +47,22 @@ std::string trim(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
 
+// A text with no line feed in which carriage returns part commands: a
+// script from an old editor. A CR inside one line (a host text holding one)
+// is not that.
+bool carriageReturnLines(const std::string& text) {
+    if (text.find('\n') != std::string::npos) return false;
+    int commands = 0;
+    std::istringstream pieces(text);
+    for (std::string piece; std::getline(pieces, piece, '\r');) {
+        std::istringstream words(piece);
+        std::string first;
+        words >> first;
+        commands += commandNames().contains(first);
+    }
+    return commands >= 2;
+}
+
 // A script frame: one step of the engine and whatever the runner does between frames.
 bool frame(const ScriptHooks& hooks) {
     engine::headless::Clock::stepFrames(1);
@@ -60,6 +76,12 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, const s
     std::vector<Command> out;
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    // Read as one long line, such a script would be refused for its first
+    // word's sake: say what is really wrong with it.
+    if (carriageReturnLines(text)) {
+        error = name + ": its lines end in carriage returns only; save it with LF (or CRLF) line ends";
+        return std::nullopt;
+    }
     std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
     std::string raw;
     int lineNo = 0;

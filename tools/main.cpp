@@ -30,6 +30,7 @@
 #include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
+#include "tools/OutputPaths.h"
 #include "tools/PackCheck.h"
 #include "tools/ParentSwitches.h"
 #include "tools/RunnerOptions.h"
@@ -158,13 +159,24 @@ private:
 
 // Before anything runs: the pack, the script and the writable folder are
 // there and sound. Returns the exit code of the first that is not, else 0.
+std::string settingsStoreOf(const runner::RunnerOptions& opt) {
+    return (fs::path(opt.writable) / "settings.txt").string();
+}
+
 int checkInputs(runner::RunnerOptions& opt, std::vector<runner::Command>& script) {
     if (opt.resources.empty()) opt.resources = defaultResources();
     std::error_code ec;
     if (opt.resources.empty() || !fs::is_directory(opt.resources, ec))
         return fail(kBadUsage, "no resource folder '" + opt.resources + "' (use --resources DIR)");
+    // The writable folder comes first: the pack check remembers there which pictures it found whole.
+    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
+    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
+    fs::create_directories(opt.writable, ec);
+    if (!fs::is_directory(opt.writable, ec))
+        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
     // A pack that came without its manifest (one a test or a person made) is played as it is.
-    if (const auto pack = runner::checkPack(opt.resources); !pack.problems.empty())
+    if (const auto pack = runner::checkPack(opt.resources, (fs::path(opt.writable) / "pack-checked.txt").string());
+        !pack.problems.empty())
         return fail(kBadUsage, runner::packReport(opt.resources, pack));
 
     if (!opt.script.empty()) {
@@ -175,12 +187,13 @@ int checkInputs(runner::RunnerOptions& opt, std::vector<runner::Command>& script
         if (!commands) return fail(kBadUsage, error);
         script = std::move(*commands);
     }
-
-    if (opt.writable.empty()) opt.writable = sdl::userDataFolder();
-    if (opt.writable.empty()) return fail(kBadUsage, "no HOME or XDG_DATA_HOME; use --writable DIR");
-    fs::create_directories(opt.writable, ec);
-    if (!fs::is_directory(opt.writable, ec))
-        return fail(kBadUsage, "cannot make the writable folder '" + opt.writable + "'");
+    const auto gallery = [&] {
+        DesktopHostOptions photos;
+        photos.galleryDir = opt.galleryDir;
+        return galleryFolderFor(photos);
+    };
+    if (const std::string why = runner::refusedOutput(opt, script, settingsStoreOf(opt), gallery); !why.empty())
+        return fail(kBadUsage, why);
     return 0;
 }
 
@@ -226,18 +239,16 @@ int main(int argc, char** argv) {
 
     std::vector<runner::Command> script;
     if (const int code = checkInputs(opt, script)) return code;
+    const std::string store = settingsStoreOf(opt);
 
     runner::EventLog events;
-    std::error_code ec;
-    if (!opt.events.empty() && !opt.script.empty() && fs::equivalent(opt.events, opt.script, ec))
-        return fail(kBadUsage, "the event log '" + opt.events + "' would overwrite the script");
     if (!opt.events.empty() && !events.open(opt.events))
         return fail(kBadUsage, "cannot write the event log '" + opt.events + "'");
 
     // Launch: files, settings, sound, drawing, the surface; then the game.
     FileUtils::instance().setSearchPaths({opt.resources});
     FileUtils::instance().setWritablePath(opt.writable);
-    Settings::instance().open(FileUtils::instance().writablePath() + "settings.txt");
+    Settings::instance().open(store);
     runner::muteAtStart(opt.muteMusic, opt.muteEffects);
     // The game sends the link it reads from its settings; the flag sets that,
     // and like every setting it is kept.

@@ -130,3 +130,108 @@ TEST_F(EngineTest, EveryCharacterOfAKeptTextComesBack) {
     EXPECT_EQ(Settings::instance().getString("key ends in a CR\r", "(missing)"), "x");
     EXPECT_TRUE(logLines_.empty()) << logLines_.front();
 }
+
+namespace {
+
+const std::string kStoreHead = "clinic-day settings 1\n";
+
+fs::path storeIn(const fs::path& root) {
+    fs::create_directories(root / "w");
+    return root / "w" / "settings.txt";
+}
+
+}  // namespace
+
+// Another game sharing the folder wrote its own change after this one read
+// the store: the next write keeps it, and this game sees it from then on.
+TEST_F(EngineTest, AChangeAnotherGameWroteMeanwhileIsKept) {
+    const fs::path file = storeIn(root_);
+    std::ofstream(file) << kStoreHead << "level3\tb:true\n";
+    Settings::instance().open(file.string());
+    std::ofstream(file, std::ios::trunc) << kStoreHead << "level3\tb:true\nisMuteOnOff\tb:true\n";  // the other game
+    Settings::instance().setBool("isSoundMute", true);
+    Settings::instance().flush();
+    EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff")) << "seen once merged";
+    Settings::instance().open(file.string());
+    for (const char* key : {"level3", "isMuteOnOff", "isSoundMute"})
+        EXPECT_TRUE(Settings::instance().getBool(key)) << key;
+    // Taking a key out is a change too: the other game's key stays.
+    std::ofstream(file, std::ios::trunc) << kStoreHead << "level3\tb:true\nisMuteOnOff\tb:true\nisSoundMute\tb:true\n"
+                                         << "theirs\ts:kept\n";
+    Settings::instance().clear();
+    Settings::instance().setBool("mine", true);
+    Settings::instance().open(file.string());
+    EXPECT_EQ(Settings::instance().keys(), std::vector<std::string>{"mine"}) << "a clear clears what was there";
+}
+
+// Many changes in a row (a child tapping the mute switch) all reach the file,
+// the last one winning, whatever the writer managed to batch.
+TEST_F(EngineTest, EveryChangeInARowReachesTheFileAndTheLastWins) {
+    const fs::path file = storeIn(root_);
+    Settings::instance().open(file.string());
+    for (int i = 0; i < 200; ++i) {
+        Settings::instance().setBool("isSoundMute", i % 2 == 0);
+        Settings::instance().setString("k" + std::to_string(i % 7), std::to_string(i));
+    }
+    Settings::instance().flush();
+    Settings::instance().open(file.string());
+    EXPECT_FALSE(Settings::instance().getBool("isSoundMute", true));
+    for (int k = 0; k < 7; ++k) {
+        const int last = 199 - ((199 - k) % 7);
+        EXPECT_EQ(Settings::instance().getString("k" + std::to_string(k)), std::to_string(last)) << k;
+    }
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// Damaged once, played, damaged again: each original has a copy of its own,
+// and a start on the same damaged bytes again makes no third.
+TEST_F(EngineTest, EachDamageKeepsItsOwnCopyOfTheOriginal) {
+    const fs::path file = storeIn(root_);
+    const std::string first = kStoreHead + "isSoundMute\tb:true\nbroken\n";
+    const std::string second = "not a store at all\n";
+    std::ofstream(file, std::ios::binary) << first;
+    Settings::instance().open(file.string());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << second;
+    Settings::instance().open(file.string());
+    Settings::instance().open(file.string());
+    EXPECT_EQ(slurp(file.string() + ".damaged"), first);
+    EXPECT_EQ(slurp(file.string() + ".damaged-2"), second);
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged-3")) << "the same bytes are kept once";
+    ASSERT_FALSE(logLines_.empty());
+    EXPECT_NE(logLines_.back().find("settings.txt.damaged-2"), std::string::npos) << logLines_.back();
+}
+
+// A store kept elsewhere and linked into the folder stays linked, and the
+// linked file is the one that changes.
+TEST_F(EngineTest, AStoreThatIsALinkIsWrittenThroughToItsFile) {
+    const fs::path file = storeIn(root_);
+    fs::create_directories(root_ / "elsewhere");
+    const fs::path real = root_ / "elsewhere" / "store.txt";
+    std::ofstream(real) << kStoreHead << "level3\tb:true\n";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(real, file);
+    Settings::instance().open(file.string());
+    Settings::instance().setBool("isMuteOnOff", true);
+    Settings::instance().flush();
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(slurp(real), kStoreHead + "isMuteOnOff\tb:true\nlevel3\tb:true\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "the file keeps its permissions";
+}
+
+// The primitive every whole-file write stands on: a name planted in advance
+// (a link to a file we must not touch) is refused, never written through.
+TEST_F(EngineTest, AFileCreatedExclusivelyRefusesAPlantedLink) {
+    const fs::path victim = root_ / "victim.txt";
+    std::ofstream(victim) << "mine";
+    const fs::path planted = root_ / "planted";
+    fs::create_symlink(victim, planted);
+    errno = 0;
+    EXPECT_EQ(FileUtils::createExclusively(planted.string()), -1);
+    EXPECT_EQ(errno, EEXIST);
+    bool taken = false;
+    EXPECT_FALSE(FileUtils::writeNewFile(planted.string(), "theirs", taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(slurp(victim), "mine");
+}

@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunnerProcess.h"
@@ -18,20 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The build's pack laid out again in the case's own folder: a link a file, so
-// that a case can break one file without touching the real pack.
-void linkPack(const fs::path& to) {
-    const fs::path from = resourceDir();
-    for (const auto& entry : fs::recursive_directory_iterator(from)) {
-        const fs::path rel = fs::relative(entry.path(), from);
-        const std::string name = rel.string();
-        if (!entry.is_regular_file()) continue;
-        if (!name.ends_with(".png") && !name.ends_with(".mp3") && name != "manifest.json") continue;
-        fs::create_directories((to / rel).parent_path());
-        fs::create_symlink(entry.path(), to / rel);
-    }
-}
 
 // A file of the linked pack replaced by bytes of the case's own.
 void replaceInPack(const fs::path& pack, const std::string& name, const std::string& bytes) {
@@ -88,6 +77,10 @@ struct BadInput {
     const char* logSays = "";     // part of the event log, "" for nothing asked
     // What must be kept, and what must not be there, once the run is over.
     std::function<void(const fs::path& dir)> kept;
+    // A second game on the same writable folder, in a window (so its script
+    // keeps real time): it reads the store before this one starts and writes
+    // after this one is done. "" for none.
+    const char* otherGame = "";
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
@@ -112,6 +105,25 @@ void noHalfFiles(const fs::path& dir) {
             EXPECT_EQ(name.find(".part-"), std::string::npos) << folder / name;
 }
 
+const char* const kOtherGame = "wait 6\nsetting otherGame true\nwait 0.5\n";
+
+void bothGamesKept(const fs::path& d) {
+    const std::string now = readText(d / "w" / "settings.txt");
+    for (const char* kept : {"isSoundMute\tb:true", "level3\tb:true", "isMuteOnOff\tb:true", "otherGame\tb:true"})
+        EXPECT_NE(now.find(kept), std::string::npos) << kept << " in\n" << now;
+}
+
+// Outputs refused before anything runs: the file named keeps what it had.
+std::function<void(const fs::path&)> untouched(const std::string& name, const std::string& bytes) {
+    return [name, bytes](const fs::path& d) {
+        EXPECT_EQ(readText(d / name), bytes) << name;
+        EXPECT_FALSE(fs::exists(d / "e.jsonl"));
+    };
+}
+
+// A row leaves the fields it does not need (a second game) at their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const BadInput kBadInputs[] = {
     {"pack_picture_missing", [](const fs::path& d) { return brokenPack(d, "scene1/bg.png", "", true); },
      "wait 1\n", 0, 2, "scene1/bg.png is missing", "", nothingRan},
@@ -202,7 +214,81 @@ const BadInput kBadInputs[] = {
      "host {\"calling_method_name\":\"\xff\xfe\"}\nhost \xc3\x28\nhost " + std::string(5000, '[') +
          "\nhost {\"calling_method_name\":\"returnFromAD\\ud800\"}\nwait 0.5\n",
      0, 0, "", "\"event\":\"receive\"", nullptr},
+    // Outputs that would land on a family's files, or on the script played.
+    {"events_onto_the_settings_store",
+     [](const fs::path&) { return std::vector<std::string>{"--events", "w/settings.txt"}; }, "wait 1\n", 0, 2,
+     "the event log 'w/settings.txt' would overwrite the settings store", "", untouched("w/settings.txt", kStore)},
+    {"events_onto_a_photo_in_the_gallery",
+     [](const fs::path& d) {
+         fs::create_directories(d / "g");
+         writeText(d / "g" / "Clinic Day 1.png", "a child's photo");
+         return std::vector<std::string>{"--events", "./g/../g/Clinic Day 1.png"};
+     },
+     "wait 1\n", 0, 2, "would write into the gallery", "", untouched("g/Clinic Day 1.png", "a child's photo")},
+    {"shot_onto_the_script", nullptr, "wait 0.5\nshot ./s.script\n", 0, 2,
+     "s.script:2: shot './s.script' would overwrite the script", "",
+     untouched("s.script", "wait 0.5\nshot ./s.script\n")},
+    {"tree_onto_a_link_to_the_store",
+     [](const fs::path& d) {
+         fs::create_symlink(d / "w" / "settings.txt", d / "store-link");
+         return std::vector<std::string>{};
+     },
+     "wait 0.5\ntree store-link\n", 0, 2, "s.script:2: tree 'store-link' would overwrite the settings store", "",
+     untouched("w/settings.txt", kStore)},
+    {"shot_into_the_pack",
+     [](const fs::path& d) {
+         linkPack(d / "pack");
+         return std::vector<std::string>{"--resources", (d / "pack").string()};
+     },
+     "wait 0.5\nshot pack/scene1/new.png\n", 0, 2, "would write into the resource pack", "",
+     [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "pack" / "scene1" / "new.png")); }},
+    // Two games on one folder: each keeps the other's change.
+    {"two_games_share_the_store", nullptr, "wait 0.5\nsetting isMuteOnOff true\nwait 0.5\n", 0, 0, "", "", bothGamesKept,
+     kOtherGame},
+    // Damaged a second time: the first original is still there.
+    {"settings_store_damaged_twice",
+     [](const fs::path& d) {
+         writeText(d / "w" / "settings.txt.damaged", "the first damage");
+         writeText(d / "w" / "settings.txt", kStore + "second damage\n");
+         return std::vector<std::string>{};
+     },
+     "wait 0.5\nsetting isMuteOnOff true\n", 0, 0, "", "settings.txt.damaged-2", [](const fs::path& d) {
+         EXPECT_EQ(readText(d / "w" / "settings.txt.damaged"), "the first damage");
+         EXPECT_EQ(readText(d / "w" / "settings.txt.damaged-2"), kStore + "second damage\n");
+     }},
+    // A store linked in from elsewhere stays linked, and the linked file is updated.
+    {"settings_store_is_a_link",
+     [](const fs::path& d) {
+         fs::create_directories(d / "kept-elsewhere");
+         writeText(d / "kept-elsewhere" / "settings.txt", kStore);
+         fs::remove(d / "w" / "settings.txt");
+         fs::create_symlink(d / "kept-elsewhere" / "settings.txt", d / "w" / "settings.txt");
+         return std::vector<std::string>{};
+     },
+     "wait 0.5\nsetting isMuteOnOff true\n", 0, 0, "", "", [](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "w" / "settings.txt"));
+         EXPECT_NE(readText(d / "kept-elsewhere" / "settings.txt").find("isMuteOnOff\tb:true"), std::string::npos);
+     }},
+    // Pictures held to their manifest, and their data to what it claims.
+    {"pack_picture_larger_than_its_manifest",
+     [](const fs::path& d) { return brokenPack(d, "AdLoad.png", pngClaiming(16384, 16384)); }, "wait 1\n", 0, 2,
+     "AdLoad.png is 16384 x 16384, the manifest says 640 x 960", "", nothingRan},
+    {"pack_picture_data_damaged",
+     [](const fs::path& d) { return brokenPack(d, "back_btn.png", damagedPicture("back_btn.png", false)); },
+     "wait 1\n", 0, 2, "back_btn.png has a damaged chunk (IDAT, CRC)", "", nothingRan},
+    {"pack_picture_data_damaged_under_a_good_crc",
+     [](const fs::path& d) { return brokenPack(d, "back_btn.png", damagedPicture("back_btn.png", true)); },
+     "wait 1\n", 0, 2, "back_btn.png has damaged image data", "", nothingRan},
+    {"pack_picture_of_no_pixels", [](const fs::path& d) { return brokenPack(d, "back_btn.png", pngClaiming(0, 0)); },
+     "wait 1\n", 0, 2, "back_btn.png has no pixels (0 x 0)", "", nothingRan},
+    // What the runner says of a script or flag it cannot take.
+    {"script_with_carriage_return_line_ends", nullptr, "wait 1\rsetting isMuteOnOff true\r", 0, 2,
+     "s.script: its lines end in carriage returns only", "", nothingRan},
+    {"seed_too_large",
+     [](const fs::path&) { return std::vector<std::string>{"--seed", "18446744073709551616"}; }, "wait 1\n", 0, 2,
+     "'18446744073709551616' is too large", "", nothingRan},
 };
+#pragma GCC diagnostic pop
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
@@ -226,7 +312,24 @@ TEST_P(BadInputs, EndAsTheTableSaysAndLoseNothing) {
     if (!ownPack) args.insert(args.end(), {"--resources", resourceDir()});
     args.insert(args.end(), extra.begin(), extra.end());
 
+    std::thread other;
+    if (*c.otherGame) {
+        // From a folder of its own: each run keeps its output beside it.
+        fs::create_directories(dir / "other");
+        writeText(dir / "other" / "s.script", c.otherGame);
+        std::vector<std::string> otherArgs = {"--writable", (dir / "w").string(), "--gallery", (dir / "g").string(),
+                                              "--resources", resourceDir(), "--host", "manual",
+                                              "--events", "e.jsonl", "--script", "s.script"};
+        other = std::thread([otherArgs, folder = dir / "other"] {
+            const RunResult o = runClinicDay(otherArgs, folder);
+            EXPECT_EQ(o.exitCode, 0) << o.err;
+        });
+        // It has read the store once its first scene is up.
+        for (int i = 0; i < 400 && readText(dir / "other" / "e.jsonl").find("\"scene\"") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     const RunResult r = c.diskBytes ? runClinicDayOnAFullDisk(args, dir, c.diskBytes) : runClinicDay(args, dir);
+    if (other.joinable()) other.join();
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (*c.stderrSays) {
         EXPECT_NE(r.err.find(c.stderrSays), std::string::npos) << r.err;

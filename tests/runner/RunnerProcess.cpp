@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -98,3 +100,34 @@ RunResult run(const std::vector<std::string>& args, const fs::path& folder, int 
     return r;
 }
 }  // namespace
+
+void linkPack(const fs::path& to) {
+    const fs::path from = resourceDir();
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path rel = fs::relative(entry.path(), from);
+        const std::string name = rel.string();
+        if (!entry.is_regular_file()) continue;
+        if (!name.ends_with(".png") && !name.ends_with(".mp3") && name != "manifest.json") continue;
+        fs::create_directories((to / rel).parent_path());
+        fs::create_symlink(entry.path(), to / rel);
+    }
+}
+
+std::string damagedPicture(const std::string& name, bool fixCrc) {
+    std::string png = readText(fs::path(resourceDir()) / name);
+    const std::size_t idat = png.find("IDAT");
+    const auto be32 = [&](std::size_t at) {
+        return (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 3]));
+    };
+    const std::uint32_t length = be32(idat - 4);
+    // Past the zlib header, where the deflate blocks are.
+    for (std::size_t i = idat + 4 + 8; i < idat + 4 + length; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
+    if (fixCrc) {
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + idat), 4 + length);
+        for (int k = 0; k < 4; ++k) png[idat + 4 + length + k] = static_cast<char>((crc >> (24 - 8 * k)) & 0xff);
+    }
+    return png;
+}

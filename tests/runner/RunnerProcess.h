@@ -28,6 +28,14 @@ void writeText(const std::filesystem::path& file, const std::string& text);
 // The lines of a text, without their newlines.
 std::vector<std::string> lines(const std::string& text);
 
+// The build's pack laid out again in `to`: a link a file, so that a case
+// can break one file without touching the real pack.
+void linkPack(const std::filesystem::path& to);
+// A real picture of the pack with bytes of its image data changed, its
+// chunk's CRC left as it was (a copy damaged on the way) or made to match
+// (damage a CRC cannot see, found only by inflating).
+std::string damagedPicture(const std::string& name, bool fixCrc);
+
 // The resource pack the build made, and this folder's own scripts.
 std::string resourceDir();
 std::filesystem::path testFile(const std::string& name);

@@ -87,6 +87,7 @@ TEST(HeadlessSession, EachHasAFolderOfItsOwnThatGoesWithIt) {
         EXPECT_EQ(FileUtils::instance().writablePath(), (folder / "w").string() + "/");
         EXPECT_EQ(Settings::instance().file(), (folder / "w" / "settings.txt").string());
         Settings::instance().setBool("written", true);
+        Settings::instance().flush();
         EXPECT_TRUE(fs::exists(folder / "w" / "settings.txt"));
     }
     EXPECT_FALSE(fs::exists(folder));

@@ -9,6 +9,7 @@
 #include "engine/core/input/EventDispatcher.h"
 #include "engine/core/render/TextureCache.h"
 #include "engine/core/render/View.h"
+#include "engine/core/services/Settings.h"
 
 namespace engine {
 
@@ -29,6 +30,11 @@ void Director::setView(View* view) { view_ = view; }
 Director& Director::instance() {
     static Director director;
     return director;
+}
+
+void Director::finishPendingWrites() {
+    capture_.finishWrites();
+    Settings::instance().flush();
 }
 
 void Director::reset() {

@@ -104,7 +104,8 @@ public:
     // With this on (scripts, tests), a frame waits for the captures begun in
     // the frame before, so results arrive on the same frame every run.
     void setWaitForCaptures(bool wait) { capture_.setWaitForWrites(wait); }
-    void finishPendingWrites() { capture_.finishWrites(); }
+    // Captures and settings on their way to disk get there.
+    void finishPendingWrites();
 
     // Safe from any thread: runs on the engine's thread at the next frame.
     void performInEngineThread(std::function<void()> work);

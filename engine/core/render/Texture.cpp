@@ -27,7 +27,7 @@ std::string pngProblem(const std::string& path, int& width, int& height) {
                (static_cast<unsigned>(head[at + 2]) << 8) | static_cast<unsigned>(head[at + 3]);
     };
     const unsigned w = be32(16), h = be32(20);
-    if (w == 0 || h == 0) return "is not a PNG";
+    if (w == 0 || h == 0) return "has no pixels (" + std::to_string(w) + " x " + std::to_string(h) + ")";
     if (w > kLargestSide || h > kLargestSide)
         return "is too large (" + std::to_string(w) + " x " + std::to_string(h) + ", at most 16384 x 16384)";
     width = static_cast<int>(w);

@@ -25,8 +25,17 @@ public:
 
     static std::optional<std::string> readFile(const std::string& path);
     // Writes beside the target and renames over it, so a reader sees the old
-    // file or the new one and never half of one.
+    // file or the new one and never half of one. The new file is flushed to
+    // disk before the rename, its temporary name is created exclusively (a
+    // planted file or link there is passed over), and a target that is a
+    // symbolic link is written through to the file it names.
     static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+    // open(2) for writing a file that must not exist yet, not even as a
+    // link; -1 (errno set) otherwise.
+    static int createExclusively(const std::string& path, unsigned mode = 0666);
+    // Puts a whole new file at path, never replacing one: false when it could
+    // not, with `taken` true when the name already held something.
+    static bool writeNewFile(const std::string& path, const std::string& bytes, bool& taken);
 
 private:
     std::vector<std::string> roots_;

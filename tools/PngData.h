@@ -1,0 +1,19 @@
+#pragma once
+// Whether a PNG's pixels can be decoded, short of decoding them: every
+// chunk's CRC, the chunks' order, and the image data inflated to exactly the
+// size its header promises. A file with a good header and end but damaged
+// data in between is found here, not when a scene draws it (a button that
+// silently never appears).
+#include <cstdint>
+#include <string>
+
+namespace runner {
+
+// "" when the data is whole; otherwise what is wrong, to follow the file's
+// name ("has a damaged chunk (IDAT, CRC)"). Without inflateData only the
+// chunks and their CRCs are checked (a few milliseconds for the whole pack;
+// inflating is twenty times that). The fingerprint, filled in on success,
+// stands for the file's content: its size and every chunk's CRC.
+std::string pngDataProblem(const std::string& bytes, bool inflateData = true, std::uint64_t* fingerprint = nullptr);
+
+}  // namespace runner
