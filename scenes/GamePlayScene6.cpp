@@ -86,7 +86,6 @@ const Turn& turn(int n) { return kConversation[static_cast<std::size_t>(n - 1)];
 
 // The photo: the frame over the whole scene, then the capture.
 constexpr Placed kPhotoFrame{"frame.png", {320, 480}, 10};
-constexpr const char* kCameraSound = "sounds/camera.mp3";
 
 // Where the start card goes back to, should a failed photo have stopped it.
 constexpr Vec2 kStartScreenAway{354, 1284};

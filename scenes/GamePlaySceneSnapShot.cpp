@@ -18,6 +18,14 @@ constexpr Vec2 kCameraAt{90, 610};
 constexpr int kButtonMenuZ = 5;
 constexpr int kPhotoZ = 0;
 constexpr double kHomeFade = 0.5;
+// The camera bobs gently while the child decides, so the screen is never
+// still; the flash lies over the photo, under the buttons, and fades.
+constexpr Vec2 kCameraBob{0, 6};
+constexpr float kCameraBobTime = 0.9f;
+constexpr const char* kFlashPicture = "Dress/flash.png";
+constexpr Vec2 kFlashAt{320, 480};
+constexpr int kFlashZ = 4;
+constexpr double kFlashFades = 0.6;
 
 }  // namespace
 
@@ -32,6 +40,11 @@ bool GamePlaySceneSnapShot::init() {
     buttonMenu_ = Menu::create({homeButton_, cameraButton_});
     buttonMenu_->setPosition(0, 0);
     addChild(buttonMenu_, kButtonMenuZ);
+    shakeNode(cameraButton_, kCameraBob.x, kCameraBob.y, kCameraBobTime);
+    flash_ = Sprite::create(kFlashPicture);
+    flash_->setPosition(kFlashAt);
+    flash_->setVisible(false);
+    addChild(flash_, kFlashZ);
 
     addPhoto();
     Director::instance().textureCache().removeUnusedTextures();
@@ -73,7 +86,10 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
     }
     stopAllEffect();
     playEffect(kClickSound, false);
-    if (sender == cameraButton_) takePhoto();
+    if (sender == cameraButton_) {
+        playEffect(kCameraSound, false);
+        takePhoto();
+    }
 }
 
 // The buttons stay out of the picture; the frame being drawn now is taken.
@@ -81,6 +97,8 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
 void GamePlaySceneSnapShot::takePhoto() {
     cameraButton_->setEnabled(false);
     buttonMenu_->setVisible(false);
+    flash_->stopAllActions();  // a flash still fading would be in the photo
+    flash_->setVisible(false);
     RefPtr<GamePlaySceneSnapShot> self(this);
     Director::instance().captureScreen(
         [self](bool succeeded, const std::string& file) { self->onScreenShot(succeeded, file); }, kPhotoFileName);
@@ -89,7 +107,20 @@ void GamePlaySceneSnapShot::takePhoto() {
 // Saved or not, the buttons come back: after a failed capture the child can
 // try again, or go home.
 void GamePlaySceneSnapShot::onScreenShot(bool succeeded, const std::string&) {
-    if (succeeded) SendMessageWithParams("savePhoto", nullptr);
+    if (succeeded) {
+        // Home may have been pressed while the photo was written: a scene
+        // that has gone flashes no more (its actions would wait for ever).
+        if (isRunning()) flash();
+        SendMessageWithParams("savePhoto", nullptr);
+    }
     buttonMenu_->setVisible(true);
     cameraButton_->setEnabled(true);
+}
+
+// After the capture, so the photo is taken without it.
+void GamePlaySceneSnapShot::flash() {
+    flash_->stopAllActions();
+    flash_->setOpacity(255);
+    flash_->setVisible(true);
+    flash_->runAction(act::fadeOut(kFlashFades));
 }

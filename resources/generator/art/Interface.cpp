@@ -588,5 +588,16 @@ RoutineRegistration photoFrame("photoFrame", [](cairo_t* cr, const Canvas& c, co
           c.w - 120);
 });
 
+// The camera's flash: the whole screen white, a touch warmer in the middle,
+// shown at once and faded out over the photo.
+RoutineRegistration flash("flash", [](cairo_t* cr, const Canvas& c, const Params&) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(c.w / 2.0, c.h / 2.0, 0, c.w / 2.0, c.h / 2.0, c.h * 0.6);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 1.0, 0.94);
+    cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 1.0, 1.0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+});
+
 }  // namespace
 }  // namespace respack
