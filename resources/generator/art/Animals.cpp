@@ -274,11 +274,20 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
             fillSoft(cr, fur.lighter(0.2), Y(60), Y(16), O);
             for (int i = 0; i < 3; ++i) line(cr, x + 16 + i * 9, Y(26), x + 16 + i * 9, Y(38), 2.5);
         }
-        puppyHead(cr, hx, hy, 1.0, fur, false, Mood::Poorly);
-        sweatDrop(cr, hx - 66, hy - 40, 7);
-        roundedRect(cr, hx - 64, hy - 92, 120, 24, 12);  // an ice pack on the poorly head
-        fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 92, hy - 68, O);
-        for (double x : {-34.0, -4.0, 26.0}) line(cr, hx + x, hy - 86, hx + x, hy - 74, 2.5, Colour{1, 1, 1, 0.7});
+        // Poorly until the last treatment; then well again, the ice pack off.
+        const bool well = p.flag("well");
+        puppyHead(cr, hx, hy, 1.0, fur, false, well ? Mood::Happy : Mood::Poorly);
+        if (well) {  // a happy pink tongue under the smile
+            roundedRect(cr, hx - 10, hy + 60, 20, 22, 10);
+            fillSoft(cr, {1.0, 0.50, 0.60, 1}, hy + 60, hy + 82, 2.5);
+            smile(cr, hx - 16, hy + 56, 14, 8, 3);
+            smile(cr, hx + 16, hy + 56, 14, 8, 3);
+        } else {
+            sweatDrop(cr, hx - 66, hy - 40, 7);
+            roundedRect(cr, hx - 64, hy - 92, 120, 24, 12);  // an ice pack on the poorly head
+            fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 92, hy - 68, O);
+            for (double x : {-34.0, -4.0, 26.0}) line(cr, hx + x, hy - 86, hx + x, hy - 74, 2.5, Colour{1, 1, 1, 0.7});
+        }
     } else if (part == "ear") {  // hangs from its root, y-up, down the head's right side
         auto root = p.nums("root");
         double rx = root.size() == 2 ? root[0] : c.w / 2.0, ry = root.size() == 2 ? Y(root[1]) : 8;
@@ -299,7 +308,15 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
         double lid = p.num("lid", 0);
         for (double side : {-1.0, 1.0}) {
             double x = c.w / 2.0 + side * 28, y = c.h / 2.0, ry = 15;
-            if (lid < 0.99) {
+            if (p.flag("well")) {  // wide awake and bright, with a happy brow over each
+                eyeDot(cr, x, y + 2, 12, ry);
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y + 2, 17, M_PI * 1.2, M_PI * 1.8);
+                setColour(cr, kInk);
+                cairo_set_line_width(cr, 3.5);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            } else if (lid < 0.99) {
                 eyeDot(cr, x, y, 11, ry);
                 if (lid > 0.05) {  // the lid comes down over the eye
                     cairo_save(cr);
