@@ -188,8 +188,22 @@ RoutineRegistration tree("tree", [](cairo_t* cr, const Canvas& c, const Params& 
     drawTree(cr, p.str("kind", "round"), c.box().inset(3), p.colour("colour", {0.40, 0.78, 0.35, 1}));
 });
 
+// A sun that turns has no face to turn upside down: rays, a glowing disc and
+// rings of light, the same at every angle.
 RoutineRegistration sun("sun", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    drawSun(cr, c.w / 2.0, c.h / 2.0, c.s() / 2.0 / 1.68, 0, p.flag("face", true));
+    const double cx = c.w / 2.0, cy = c.h / 2.0, r = c.s() / 2.0 / 1.68;
+    const bool face = p.flag("face", true);
+    drawSun(cr, cx, cy, r, 0, face);
+    if (face) return;
+    for (auto [k, a] : {std::pair{0.72, 0.55}, std::pair{0.42, 0.7}}) {
+        ellipsePath(cr, cx, cy, r * k, r * k);
+        setColour(cr, Colour{1.0, 0.97, 0.70, a});
+        cairo_fill(cr);
+    }
+    ellipsePath(cr, cx, cy, r * 0.86, r * 0.86);
+    setColour(cr, Colour{1.0, 1.0, 1.0, 0.5});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 });
 
 RoutineRegistration house("house", [](cairo_t* cr, const Canvas& c, const Params& p) {
