@@ -296,25 +296,25 @@ RoutineRegistration pointer("pointer", [](cairo_t* cr, const Canvas& c, const Pa
     const Colour glove{1.0, 0.80, 0.15, 1}, cuff{0.95, 0.30, 0.40, 1};
     auto hand = [&] {
         cairo_new_path(cr);
-        roundedRect(cr, 30, 56, 74, 30, 15);    // the pointing finger
-        roundedRect(cr, 72, 48, 62, 76, 26);    // palm and fist
-        roundedRect(cr, 124, 58, 30, 58, 10);   // cuff
+        roundedRect(cr, 26, 54, 80, 36, 18);    // the pointing finger
+        roundedRect(cr, 70, 36, 66, 100, 30);   // palm and fist
+        roundedRect(cr, 124, 52, 32, 70, 10);   // cuff
     };
     hand();  // the halo
     setColour(cr, kWhite.withAlpha(0.9));
     cairo_set_line_width(cr, 16);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    roundedRect(cr, 124, 58, 30, 58, 10);
-    fillSoft(cr, cuff, 58, 116, 5);
-    roundedRect(cr, 72, 48, 62, 76, 26);
-    fillSoft(cr, glove, 48, 124, 5);
-    roundedRect(cr, 30, 56, 74, 30, 15);
-    fillSoft(cr, glove, 56, 86, 5);
-    for (int i = 0; i < 3; ++i) line(cr, 80, 94 + i * 11, 104, 94 + i * 11, 4, kInk.withAlpha(0.6));  // folded fingers
+    roundedRect(cr, 124, 52, 32, 70, 10);
+    fillSoft(cr, cuff, 52, 122, 5);
+    roundedRect(cr, 70, 36, 66, 100, 30);
+    fillSoft(cr, glove, 36, 136, 5);
+    roundedRect(cr, 26, 54, 80, 36, 18);
+    fillSoft(cr, glove, 54, 90, 5);
+    for (int i = 0; i < 3; ++i) line(cr, 80, 100 + i * 12, 106, 100 + i * 12, 4, kInk.withAlpha(0.6));  // folded fingers
     for (int i = 0; i < 3; ++i) {
         double a = M_PI + (i - 1) * 0.6;
-        line(cr, 22 + 6 * std::cos(a), 71 + 6 * std::sin(a), 22 + 19 * std::cos(a), 71 + 19 * std::sin(a), 6,
+        line(cr, 18 + 6 * std::cos(a), 72 + 6 * std::sin(a), 18 + 19 * std::cos(a), 72 + 19 * std::sin(a), 6,
              {0.95, 0.30, 0.40, 1});
     }
 });
