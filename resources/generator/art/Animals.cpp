@@ -115,8 +115,11 @@ RoutineRegistration cat("cat", [](cairo_t* cr, const Canvas& c, const Params& p)
         cairo_move_to(cr, 300, Y(50));
         cairo_curve_to(cr, 380, Y(70), 370, Y(220), 330, Y(270));
     }, 34, fur);
-    ellipsePath(cr, 195, Y(180), 140, 180);  // body
-    fillSoft(cr, fur, Y(360), Y(0), O);
+    // The body with round shoulders under the head, broad enough for the
+    // key to hang on the cat at the collar's right end.
+    ellipsePath(cr, 195, Y(180), 140, 180);
+    ellipsePath(cr, 195, Y(290), 148, 90);
+    fillSoftUnion(cr, fur, Y(380), Y(0), O);
     ellipsePath(cr, 195, Y(180), 80, 130);  // cream chest
     setColour(cr, cream);
     cairo_fill(cr);
@@ -162,7 +165,7 @@ RoutineRegistration cat("cat", [](cairo_t* cr, const Canvas& c, const Params& p)
     smile(cr, 212, Y(410), 12, 8, 3);
     whiskers(cr, 200, Y(408), 110);
     // The collar the bell and the key hang from.
-    roundedRect(cr, 118, Y(334), 170, 24, 12);
+    roundedRect(cr, 72, Y(334), 246, 24, 12);
     fillSoft(cr, p.colour("collar", {0.35, 0.60, 1.0, 1}), Y(334), Y(310), O);
 });
 
