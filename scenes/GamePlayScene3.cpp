@@ -148,11 +148,15 @@ void GamePlayScene3::buildContent() {
     cutter_ = place(this, kCutter);
     cutter_->setVisible(false);
     for (std::size_t i = 0; i < kLeaves.size(); ++i) leaves_[i] = place(this, kLeaves[i]);
+    // The dryer and the net wait behind their buttons, bigger than them:
+    // unseen until their button is pressed.
     dryer_ = place(this, kDryer);
+    dryer_->setVisible(false);
     dryerAir_ = place(dryer_, kDryerAir);
     dryerAir_->setVisible(false);
     for (std::size_t i = 0; i < kInsects.size(); ++i) insects_[i] = place(this, kInsects[i]);
     net_.attach(place(this, kNet));
+    net_.node()->setVisible(false);
 }
 
 // --- the tools, one after another ------------------------------------------
@@ -187,6 +191,7 @@ void GamePlayScene3::bringCutter() {
 // The dryer needs no touch: it comes, blows the three leaves away one by
 // one and leaves, and the net's button is offered 5 s after the press.
 void GamePlayScene3::runDryer() {
+    dryer_->setVisible(true);
     dryer_->runAction(act::moveTo(kDryerComes, kDryerAt));
     runOnLayer({act::wait(kDryerComes), act::call([this] {
                     dryerAir_->setVisible(true);
@@ -204,6 +209,7 @@ void GamePlayScene3::runDryer() {
 }
 
 void GamePlayScene3::bringNet() {
+    net_.node()->setVisible(true);
     net_.node()->runAction(act::bounceIn(act::moveTo(kNetComes, kNetAt)));
     runOnLayer({act::wait(kNetComes), act::call([this] {
                     net_.setReady(true);

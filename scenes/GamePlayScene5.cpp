@@ -41,6 +41,11 @@ const std::vector<Leg> kTailWag{Leg::turn(5, 1), Leg::rest(1), Leg::turn(-5, 1),
 constexpr Placed kEyes{"scene5/ear and tail/eye/0.png", {488, 626}, 1};
 constexpr const char* kEyeFrames = "scene5/ear and tail/eye/";
 constexpr float kBlinkFrameTime = 0.85f;
+// Well again after the last treatment: the ice pack off, a happy face, bright
+// eyes and a tail that wags quicker and wider.
+constexpr const char* kPuppyWell = "scene5/ear and tail/dog-well.png";
+constexpr const char* kEyesWell = "scene5/ear and tail/eye/well.png";
+const std::vector<Leg> kHappyWag{Leg::turn(12, 0.3), Leg::turn(-12, 0.3)};
 
 // The eyes, the thermometer and the injection have four pictures each.
 constexpr int kFrameCount = 4;
@@ -113,6 +118,7 @@ GamePlayScene5::GamePlayScene5() : LevelScene(kFrame) {}
 
 void GamePlayScene5::resetState() {
     magnifier_ = syrup_ = nullptr;
+    puppy_ = eyes_ = tail_ = nullptr;
     germs_ = {};
     germGuard_ = true;
     germsGone_ = false;
@@ -122,13 +128,14 @@ void GamePlayScene5::levelStart() { armBobbing(kMagnifierTool, kToolBob, kToolBo
 
 void GamePlayScene5::buildContent() {
     place(this, kShelf);
-    place(this, kPuppy);
+    puppy_ = place(this, kPuppy);
     place(this, kEar);
     place(this, kNose);
-    Sprite* tail = place(this, kTail);
-    tail->setAnchorPoint(kTailRoot);
-    tail->runAction(roundOf(kTailWag));
-    playAnimation(place(this, kEyes), kFrameCount, kEyeFrames, kBlinkFrameTime, kForever, false);
+    tail_ = place(this, kTail);
+    tail_->setAnchorPoint(kTailRoot);
+    tail_->runAction(roundOf(kTailWag));
+    eyes_ = place(this, kEyes);
+    playAnimation(eyes_, kFrameCount, kEyeFrames, kBlinkFrameTime, kForever, false);
 }
 
 void GamePlayScene5::onToolPressed(int tag, MenuItemImage*) {
@@ -183,8 +190,19 @@ void GamePlayScene5::giveSyrup() {
                 act::wait(kSyrupSpoonShown), act::call([this] {
                     syrup_->setVisible(false);
                     completionCue();
+                    getWell();
                     shakeNode(nextArrow_, kArrowNudge.x, kArrowNudge.y, kArrowNudgeTime);
                 })});
+}
+
+// What the level is for: the puppy is better.
+void GamePlayScene5::getWell() {
+    changeTexture(puppy_, kPuppyWell);
+    eyes_->stopAllActions();
+    changeTexture(eyes_, kEyesWell);
+    tail_->stopAllActions();
+    tail_->setRotation(0);
+    tail_->runAction(roundOf(kHappyWag));
 }
 
 // --- touches ---------------------------------------------------------------

@@ -39,11 +39,16 @@ private:
     // four frames on the puppy, goes, and the next tool is armed.
     void runFourFrames(const Placed& tool, const char* frames, int nextTool);
     void giveSyrup();
+    void getWell();
 
     engine::Sprite* magnifier_ = nullptr;
     // The germs under the magnifier; each can be popped once, while it is tappable.
     std::array<TapTarget, 3> germs_{};
     engine::Sprite* syrup_ = nullptr;
+    // The puppy's body, eyes and tail: they change when it is well again.
+    engine::Sprite* puppy_ = nullptr;
+    engine::Sprite* eyes_ = nullptr;
+    engine::Sprite* tail_ = nullptr;
 
     // Set until a pop's call-back has run, and again when the task ends: the
     // magnifier task can end only while it is clear.

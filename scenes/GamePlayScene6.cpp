@@ -88,7 +88,6 @@ const Turn& turn(int n) { return kConversation[static_cast<std::size_t>(n - 1)];
 
 // The photo: the frame over the whole scene, then the capture.
 constexpr Placed kPhotoFrame{"frame.png", {320, 480}, 10};
-constexpr const char* kCameraSound = "sounds/camera.mp3";
 
 // Where the start card goes back to, should a failed photo have stopped it.
 constexpr Vec2 kStartScreenAway{354, 1284};
@@ -209,8 +208,11 @@ bool GamePlayScene6::onTouchBegan(Touch* touch, Event*) {
 
 // --- the photo -----------------------------------------------------------
 
-// Whatever is on screen now (a bubble, a burst, the start card) is in the
-// photo, in its frame, without the arrows. From here on no touch reaches the level.
+// The photo is a keepsake of the room: the doctor, the girl, her puppy and a
+// bubble if one is up, in its frame. What only plays the game is left out:
+// the arrows, the tools, the pointers, the start card and a reward's burst
+// (caught mid-flight it is a white blotch over the doctor). From here on no
+// touch reaches the level.
 void GamePlayScene6::leaveForward() {
     SceneMove firstSteps;  // stop the level's timed steps, the click
     firstSteps.removeListeners = false;
@@ -220,11 +222,16 @@ void GamePlayScene6::leaveForward() {
     prevArrow_->setVisible(false);
     nextArrow_->setVisible(false);
     for (MenuItemImage* tool : tools_) tool->setVisible(false);
+    for (Node* prompt : promptsOutOfThePhoto()) prompt->setVisible(false);
     photoFrame_ = place(this, kPhotoFrame);
 
     RefPtr<GamePlayScene6> self(this);
     Director::instance().captureScreen(
         [self](bool succeeded, const std::string& file) { self->onScreenShot(succeeded, file); }, kPhotoFileName);
+}
+
+std::array<Node*, 4> GamePlayScene6::promptsOutOfThePhoto() const {
+    return {burst_, startScreen_, indicators_[0], indicators_[1]};
 }
 
 void GamePlayScene6::onScreenShot(bool succeeded, const std::string&) {
@@ -261,6 +268,9 @@ void GamePlayScene6::putBackAfterFailedPhoto() {
     if (lockedMenu_) lockedMenu_ = arrowMenu_;
     prevArrow_->setVisible(true);
     nextArrow_->setVisible(true);
+    // The burst and the start card come back; a pointer only with its turn.
+    burst_->setVisible(true);
+    startScreen_->setVisible(true);
 
     if (!opened_) {
         startScreen_->stopAllActions();
@@ -271,5 +281,8 @@ void GamePlayScene6::putBackAfterFailedPhoto() {
         bubble->stopAllActions();
         bubble->setScale(0);
         endTurn(playing_);
+    } else {
+        for (int n = 1; n <= kTurns; ++n)
+            if (turnArmed(n)) indicators_[static_cast<std::size_t>(turn(n).indicatorHidden - 1)]->setVisible(true);
     }
 }

@@ -42,6 +42,8 @@ private:
     void endTurn(int n);
     void armTurn(int n, int indicator);
     void putBackAfterFailedPhoto();
+    // What is shown only to play the game, and is left out of the photo.
+    std::array<engine::Node*, 4> promptsOutOfThePhoto() const;
 
     // Bubble and tap area A (the doctor's) first, then B (the girl's);
     // indicator 1, then 2.

@@ -1,6 +1,7 @@
 #include "scenes/GamePlaySceneSnapShot.h"
 
 #include "bridge/HostMessages.h"
+#include "engine/core/actions/Action.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/TextureCache.h"
 #include "engine/core/services/FileUtils.h"
@@ -22,6 +23,14 @@ constexpr double kHomeFade = 0.5;
 // A child who stalls is shown the camera button.
 constexpr const char* kCameraHintLine = "voice/hint_photo.mp3";
 constexpr int kCameraTask = 1;
+// The camera bobs gently while the child decides, so the screen is never
+// still; the flash lies over the photo, under the buttons, and fades.
+constexpr Vec2 kCameraBob{0, 6};
+constexpr float kCameraBobTime = 0.9f;
+constexpr const char* kFlashPicture = "Dress/flash.png";
+constexpr Vec2 kFlashAt{320, 480};
+constexpr int kFlashZ = 4;
+constexpr double kFlashFades = 0.6;
 
 }  // namespace
 
@@ -36,6 +45,11 @@ bool GamePlaySceneSnapShot::init() {
     buttonMenu_ = Menu::create({homeButton_, cameraButton_});
     buttonMenu_->setPosition(0, 0);
     addChild(buttonMenu_, kButtonMenuZ);
+    shakeNode(cameraButton_, kCameraBob.x, kCameraBob.y, kCameraBobTime);
+    flash_ = Sprite::create(kFlashPicture);
+    flash_->setPosition(kFlashAt);
+    flash_->setVisible(false);
+    addChild(flash_, kFlashZ);
 
     addPhoto();
     hints_.watch(this, *this,
@@ -84,7 +98,10 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
     }
     stopAllEffect();
     playEffect(kClickSound, false);
-    if (sender == cameraButton_) takePhoto();
+    if (sender == cameraButton_) {
+        playEffect(kCameraSound, false);
+        takePhoto();
+    }
 }
 
 // The buttons stay out of the picture; the frame being drawn now is taken.
@@ -92,6 +109,8 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
 void GamePlaySceneSnapShot::takePhoto() {
     cameraButton_->setEnabled(false);
     buttonMenu_->setVisible(false);
+    flash_->stopAllActions();  // a flash still fading would be in the photo
+    flash_->setVisible(false);
     RefPtr<GamePlaySceneSnapShot> self(this);
     Director::instance().captureScreen(
         [self](bool succeeded, const std::string& file) { self->onScreenShot(succeeded, file); }, kPhotoFileName);
@@ -100,7 +119,20 @@ void GamePlaySceneSnapShot::takePhoto() {
 // Saved or not, the buttons come back: after a failed capture the child can
 // try again, or go home.
 void GamePlaySceneSnapShot::onScreenShot(bool succeeded, const std::string&) {
-    if (succeeded) sendSavePhoto();
+    if (succeeded) {
+        // Home may have been pressed while the photo was written: a scene
+        // that has gone flashes no more (its actions would wait for ever).
+        if (isRunning()) flash();
+        sendSavePhoto();
+    }
     buttonMenu_->setVisible(true);
     cameraButton_->setEnabled(true);
+}
+
+// After the capture, so the photo is taken without it.
+void GamePlaySceneSnapShot::flash() {
+    flash_->stopAllActions();
+    flash_->setOpacity(255);
+    flash_->setVisible(true);
+    flash_->runAction(act::fadeOut(kFlashFades));
 }

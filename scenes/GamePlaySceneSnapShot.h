@@ -14,6 +14,8 @@
 // The photo, in the app's writable folder: Level 6 writes it, this scene
 // shows it and writes it again, the host copies it to the gallery.
 inline constexpr const char* kPhotoFileName = "GalleryImageName.png";
+// The camera's shutter, heard whenever a photo is taken.
+inline constexpr const char* kCameraSound = "sounds/camera.mp3";
 
 class GamePlaySceneSnapShot : public loadAd {
 public:
@@ -35,14 +37,18 @@ public:
     engine::MenuItemImage* cameraButton() const { return cameraButton_; }
     // Null when the photo file could not be read.
     engine::Sprite* photo() const { return photo_; }
+    engine::Sprite* flashLight() const { return flash_; }
 
 private:
     void addPhoto();
     void takePhoto();
+    void flash();
 
     engine::MenuItemImage* homeButton_ = nullptr;
     engine::MenuItemImage* cameraButton_ = nullptr;
     engine::Menu* buttonMenu_ = nullptr;
     engine::Sprite* photo_ = nullptr;
     Hints hints_;
+    // White over the photo for a moment after each photo is taken.
+    engine::Sprite* flash_ = nullptr;
 };

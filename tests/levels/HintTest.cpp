@@ -382,7 +382,9 @@ TEST_F(HintTest, ThePhotoSceneShowsTheCameraAfterItsFade) {
     EXPECT_EQ(h.what, "camera");
     EXPECT_EQ(h.path, "voice/hint_photo.mp3");
     EXPECT_NEAR(h.where.x, 90, 1);
-    EXPECT_NEAR(h.where.y, 610, 1);
+    // The camera bobs up to 6 points while the child waits; the hand presses
+    // it where it is.
+    EXPECT_NEAR(h.where.y, 610, 6 + 1);
     EXPECT_TRUE(handShown());
 }
 

@@ -147,8 +147,9 @@ TEST_F(Level3Test, TheGirlIsBuiltWithEverythingOnHer) {
         {"scene3/dryer/4.png", {370, 811}, 1, 1, true},
         {"scene3/dryer/5.png", {382, 843}, 1, 1, true},
         {"scene3/dryer/6.png", {429, 826}, 1, 1, true},
-        {kDryer, {110, 429}, 1, 1, true},
-        {kNet, {107, 259}, 1, 1, true},
+        // Bigger than their buttons, the dryer and the net wait unseen behind them.
+        {kDryer, {110, 429}, 1, 1, false},
+        {kNet, {107, 259}, 1, 1, false},
     };
     auto indexIn = [](Node* node) {
         const auto& kids = node->getParent()->getChildren();
@@ -467,6 +468,7 @@ TEST_F(Level3Test, TheDryerBlowsTheLeavesAwayByItselfAndOffersTheNet) {
     const double pressed = now();
     EXPECT_FALSE(tool(3)->isVisible());
     Node* dryer = find(kDryer);
+    EXPECT_TRUE(dryer->isVisible()) << "the button gives way to the dryer";
     Node* air = find(kAir);
     const std::array<Node*, 3> leaves{find("scene3/dryer/4.png"), find("scene3/dryer/5.png"),
                                       find("scene3/dryer/6.png")};
@@ -524,9 +526,11 @@ TEST_F(Level3Test, TheDryerBlowsTheLeavesAwayByItselfAndOffersTheNet) {
 
 TEST_F(Level3Test, TheNetComesAmongTheLadybirdsAndWaitsToBeTaken) {
     playUpTo(4);
+    EXPECT_FALSE(find(kNet)->isVisible());
     pressTool(4);
     const double pressed = now();
     EXPECT_FALSE(tool(4)->isVisible());
+    EXPECT_TRUE(find(kNet)->isVisible()) << "the button gives way to the net";
     wait(0.5);
     grabNet();  // still on its way
     for (int i = 0; i < 20; ++i) move(middle(ladybirds_[3]->getBoundingBox()) - kHoop);

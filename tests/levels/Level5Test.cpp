@@ -412,6 +412,38 @@ TEST_F(Level5Test, TheSyrupIsShakenPouredAndTheNextArrowNudges) {
     EXPECT_TRUE(enabledTools().empty());
 }
 
+// After the last treatment the puppy is well, and stays so: its happy
+// picture (no ice pack, a smile), bright eyes that no longer droop, and a
+// tail that wags quicker and wider than the poorly one's five degrees.
+TEST_F(Level5Test, AfterTheLastTreatmentThePuppyIsWellAndStaysSo) {
+    playUpTo(4);
+    auto* puppy = dynamic_cast<Sprite*>(find("scene5/ear and tail/dog.png"));
+    auto* tail = dynamic_cast<Sprite*>(find("scene5/ear and tail/tail.png"));
+    Sprite* eyes = nullptr;  // blinking, it shows any of its four frames
+    for (Node* n : level_->getChildren())
+        if (n->getPosition() == Vec2{488, 626}) eyes = dynamic_cast<Sprite*>(n);
+    ASSERT_TRUE(puppy && eyes && tail);
+    EXPECT_EQ(puppy->picture(), "scene5/ear and tail/dog.png") << "poorly until the syrup";
+    const double pressed = pressTool(4);
+    waitTill(pressed, 4.7);
+    EXPECT_EQ(puppy->picture(), "scene5/ear and tail/dog.png");
+    EXPECT_TRUE(waitUntil([&] { return puppy->picture() == "scene5/ear and tail/dog-well.png"; }, 0.2));
+    EXPECT_NEAR(now() - pressed, 4.75, kSlack) << "with the syrup's cue";
+    EXPECT_EQ(puppy->getPosition(), (Vec2{422, 474}));
+    EXPECT_EQ(puppy->getContentSize(), (Size{360, 440}));
+    EXPECT_EQ(eyes->picture(), "scene5/ear and tail/eye/well.png");
+    EXPECT_EQ(eyes->getPosition(), (Vec2{488, 626}));
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 30 * 60; ++i) {
+        frames(1);
+        ASSERT_EQ(puppy->picture(), "scene5/ear and tail/dog-well.png");
+        ASSERT_EQ(eyes->picture(), "scene5/ear and tail/eye/well.png");
+        lowest = std::min(lowest, tail->getRotation());
+        highest = std::max(highest, tail->getRotation());
+    }
+    EXPECT_GT(highest - lowest, 8.0f) << "a happy wag";
+}
+
 // The whole visit: one tool at a time, each offered only when the one before
 // has finished; a tool not yet offered answers nothing; six cues in all, and
 // then the level rests.

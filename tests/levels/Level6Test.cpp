@@ -253,6 +253,68 @@ TEST_F(Level6Test, OnlyTheArmedTurnsTapAreaAnswersAndOnlyOnce) {
     EXPECT_TRUE(level_->turnArmed(2));
 }
 
+// Each speaker stands where her turn is tapped: a child who taps the girl's
+// face, or the doctor's, when her pointer shows is answered. The faces are
+// where the waiting room draws them; the tap areas are the hidden bubbles'
+// boxes, 1.1 times "scene6/popups/3.png" (260 x 190) round (174, 300) and
+// "scene6/popups/1.png" (250 x 190) round (314, 712).
+TEST_F(Level6Test, TappingTheSpeakersFaceAnswersHerTurn) {
+    output(640, 960);
+    constexpr Vec2 kGirlsFace{165, 295}, kDoctorsFace{311, 720};
+    for (auto [face, middle, w, h] : {std::tuple{kGirlsFace, kAreaB, 260.0f, 190.0f},
+                                      std::tuple{kDoctorsFace, kAreaA, 250.0f, 190.0f}}) {
+        EXPECT_LT(std::abs(face.x - middle.x), 1.1f * w / 2);
+        EXPECT_LT(std::abs(face.y - middle.y), 1.1f * h / 2);
+    }
+    startAndOpen();
+    const Image room = screenshot();
+    // Skin, not the white coat the girl's taps used to land on.
+    for (Vec2 face : {kGirlsFace, kDoctorsFace}) {
+        SCOPED_TRACE(std::to_string(face.x) + "," + std::to_string(face.y));
+        const auto [r, g, b] = pixelAt(room, face);
+        EXPECT_GT(r, 200);
+        EXPECT_GT(r, g + 15);
+        EXPECT_GT(g, b + 10);
+    }
+    tap(kDoctorsFace);
+    wait(2.8);
+    tap(kDoctorsFace);
+    wait(2.8);
+    ASSERT_TRUE(level_->turnArmed(3));
+    ASSERT_TRUE(indicator2_->isVisible());
+    forgetSounds();
+    tap(kGirlsFace);
+    EXPECT_FALSE(level_->turnArmed(3));
+    wait(0.5);
+    EXPECT_FLOAT_EQ(bubbleB_->getScale(), 1.0f) << "her bubble says what she says";
+    wait(2.0 + 0.75);
+    EXPECT_EQ(heard(kCompletion), 1);
+    EXPECT_TRUE(level_->turnArmed(4));
+}
+
+// The pointers are yellow hands on a white halo: seen on the wall, on the
+// coat and on the desk alike. Each points left, at the one who speaks.
+TEST_F(Level6Test, EachPointerStandsOutAndPointsAtItsSpeaker) {
+    output(640, 960);
+    startAndOpen();
+    indicator2_->setVisible(true);
+    const Image room = screenshot();
+    for (Sprite* pointer : {indicator1_, indicator2_}) {
+        const Rect box = pointer->getBoundingBox();
+        int yellow = 0, total = 0;
+        for (float x = box.minX(); x < box.maxX(); x += 2)
+            for (float y = box.minY(); y < box.maxY(); y += 2) {
+                const auto [r, g, b] = pixelAt(room, {x, y});
+                yellow += r > 220 && g > 160 && b < 110;
+                ++total;
+            }
+        EXPECT_GT(yellow * 10, total) << "at least a tenth of its box is the yellow hand";
+    }
+    // Both speakers are to the left of their pointers.
+    EXPECT_LT(165, indicator2_->getBoundingBox().minX());
+    EXPECT_LT(311, indicator1_->getBoundingBox().minX());
+}
+
 // --- the photo --------------------------------------------------------------
 
 TEST_F(Level6Test, TheNextArrowTakesThePhotoAtOnceOfWhatIsOnScreenInItsFrame) {
@@ -294,22 +356,60 @@ TEST_F(Level6Test, TheNextArrowTakesThePhotoAtOnceOfWhatIsOnScreenInItsFrame) {
     EXPECT_EQ(scenes_.back(), "GamePlaySceneSnapShot");
 }
 
-TEST_F(Level6Test, ABurstOnScreenIsInThePhotoToo) {
-    startAndOpen();
-    playTurns(1);  // turn 1's cue has just burst
+// The photo is a keepsake of the room. What is there only to play (a
+// reward's burst caught mid-flight, the start card still down, a pointer) is
+// left out of it, as the arrows are; the child still saw them up to the press.
+struct PromptCase {
+    const char* name;
+    int turnsPlayed;     // before the press; -1: pressed while the card is down
+    double afterOpening;  // wait after the start (card) or after the last turn's cue
+};
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
+class Level6PhotoTest : public Level6Test, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(Level6PhotoTest, WhatOnlyPlaysTheGameIsLeftOutOfThePhoto) {
+    const PromptCase& c = GetParam();
+    if (c.turnsPlayed < 0) {
+        start();
+        wait(c.afterOpening);
+    } else {
+        startAndOpen();
+        playTurns(c.turnsPlayed);
+    }
     auto* burst = dynamic_cast<ParticleSystem*>(level_->getChildren().back());
     ASSERT_NE(burst, nullptr);
-    ASSERT_GT(burst->particleCount(), 0);
+    Node* card = find(kStartCard);
+    std::vector<Node*> prompts;
+    if (c.turnsPlayed < 0) {
+        ASSERT_LT(card->getBoundingBox().minY(), 960) << "the card is on screen";
+        prompts.push_back(card);
+    } else {
+        ASSERT_GT(burst->particleCount(), 0) << "the cue has just burst";
+        ASSERT_TRUE(indicator1_->isVisible() || indicator2_->isVisible());
+        prompts = {burst, indicator1_, indicator2_};
+    }
+    std::vector<bool> wereShown;
+    for (Node* n : prompts) wereShown.push_back(n->isVisible());
+
     tap(kNextArrow);
     const Image shown = screenshot();
-    burst->setVisible(false);
-    const Image withoutBurst = screenshot();
+    for (std::size_t i = 0; i < prompts.size(); ++i) prompts[i]->setVisible(wereShown[i]);
+    const Image withPrompts = screenshot();
+    for (Node* n : prompts) n->setVisible(false);
     frames(1);
     const auto photo = readPng(photoFile());
     ASSERT_TRUE(photo.has_value());
-    EXPECT_TRUE(photo->rgba == shown.rgba);
-    EXPECT_FALSE(photo->rgba == withoutBurst.rgba);
+    EXPECT_TRUE(photo->rgba == shown.rgba) << "the photo is the room in its frame";
+    EXPECT_FALSE(photo->rgba == withPrompts.rgba) << "with them it would be another picture";
+    for (Node* n : prompts) EXPECT_FALSE(n->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Prompts, Level6PhotoTest,
+                         ::testing::Values(PromptCase{"TheLastBurstOfAPromptTap", 1, 0},
+                                           PromptCase{"TheStartCardStillDown", -1, 3.0},
+                                           PromptCase{"TheCardOnItsWayDown", -1, 0.6}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Level6Test, AfterTheNextArrowNoTouchReachesTheLevel) {
     startAndOpen();
@@ -343,6 +443,7 @@ TEST_F(Level6Test, AFailedPhotoGivesTheLevelBackWhereItWas) {
     EXPECT_EQ(bubbleA_->picture(), "scene6/popups/2.png");
     EXPECT_TRUE(level_->turnArmed(2));
     EXPECT_TRUE(indicator1_->isVisible());
+    EXPECT_TRUE(level_->getChildren().back()->isVisible()) << "the burst is back for the next cue";
     tap(kAreaA);
     EXPECT_FALSE(level_->turnArmed(2));
     wait(0.5);
@@ -356,6 +457,19 @@ TEST_F(Level6Test, AFailedPhotoGivesTheLevelBackWhereItWas) {
     EXPECT_TRUE(fs::is_regular_file(photoFile()));
 }
 
+TEST_F(Level6Test, AFailedPhotoWhileATurnWaitsShowsItsPointerAgain) {
+    startAndOpen();
+    playTurns(2);  // turn 3, the girl's, waits
+    ASSERT_TRUE(indicator2_->isVisible());
+    blockThePhoto();
+    tap(kNextArrow);
+    frames(1);
+    EXPECT_TRUE(indicator2_->isVisible());
+    EXPECT_FALSE(indicator1_->isVisible());
+    tap(kAreaB);
+    EXPECT_FALSE(level_->turnArmed(3));
+}
+
 TEST_F(Level6Test, AFailedPhotoDuringTheOpeningStillLetsTheTalkBegin) {
     start();
     wait(3.0);  // the card is down
@@ -365,6 +479,7 @@ TEST_F(Level6Test, AFailedPhotoDuringTheOpeningStillLetsTheTalkBegin) {
     EXPECT_TRUE(button("back_btn.png")->isVisible());
     wait(1.0);
     EXPECT_EQ(find(kStartCard)->getPosition(), (Vec2{354, 1284})) << "the card goes back up";
+    EXPECT_TRUE(find(kStartCard)->isVisible());
     ASSERT_TRUE(waitUntil([&] { return level_->turnArmed(1); }, 0.5));
     EXPECT_TRUE(indicator1_->isVisible());
     // And the previous arrow leaves for Level 5.

@@ -4,11 +4,13 @@
 // and a look at the photo file's pixels.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameDriver.h"
@@ -73,6 +75,17 @@ protected:
                         static_cast<std::size_t>(rgba->w) * 4);
         SDL_FreeSurface(rgba);
         return image;
+    }
+
+    // The colour of an image at a design-space point (y up), stretched as the
+    // whole design space is over the image.
+    static std::tuple<int, int, int> pixelAt(const engine::Image& image, engine::Vec2 at) {
+        const engine::Size design = engine::Director::instance().getWinSize();
+        const int x = std::clamp(static_cast<int>(at.x * image.width / design.width), 0, image.width - 1);
+        const int y = std::clamp(static_cast<int>((design.height - at.y) * image.height / design.height), 0,
+                                 image.height - 1);
+        const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+        return {p[0], p[1], p[2]};
     }
 
     // A PNG of one colour, as a capture of that size would be.

@@ -1,5 +1,6 @@
 // The photo scene: the photo Level 6 took, over the whole screen; the camera
 // that has the host save it, as often as the child likes; home.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kClick = "sounds/Selection.mp3";
+constexpr const char* kShutter = "sounds/camera.mp3";
 constexpr const char* kHome = "Dress/refresh.png";
 constexpr const char* kCamera = "Dress/camera.png";
 constexpr Vec2 kHomeAt{90, 710};
@@ -90,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, PhotoSizeTest,
                          ::testing::Values(WindowCase{480, 720}, WindowCase{640, 960}, WindowCase{960, 480}),
                          [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
 
+// A camera sounds and looks like one: the click and the shutter, and a flash
+// over the screen once the photo is taken, so the flash is never in the photo.
 TEST_F(PhotoSceneTest, TheCameraTakesThePhotoWithoutTheButtonsAndTheHostSavesIt) {
     start(renderer_->width(), renderer_->height());
     const auto before = readPng(photoFile());
@@ -98,17 +102,61 @@ TEST_F(PhotoSceneTest, TheCameraTakesThePhotoWithoutTheButtonsAndTheHostSavesIt)
     tap(kCameraAt);
     // Taken in this frame: the buttons are out of it, the camera disabled.
     EXPECT_EQ(heard(kClick), 1);
+    EXPECT_EQ(heard(kShutter), 1);
     EXPECT_FALSE(buttonsShown());
     EXPECT_FALSE(scene_->cameraButton()->isEnabled());
+    Sprite* flash = scene_->flashLight();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->isVisible()) << "not in the frame the photo is taken from";
     EXPECT_EQ(sentCount("savePhoto"), 0) << "not before the photo is whole";
     frames(1);
     EXPECT_EQ(sentCount("savePhoto"), 1);
     EXPECT_TRUE(buttonsShown());
     EXPECT_TRUE(scene_->cameraButton()->isEnabled());
-    // The new photo is the old one, pixel for pixel: no button in it.
+    // The new photo is the old one, pixel for pixel: no button, no flash in it.
     const auto after = readPng(photoFile());
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(after->rgba == before->rgba);
+
+    // The screen goes white, then the flash fades and the photo is seen again.
+    EXPECT_TRUE(flash->isVisible());
+    const auto [r, g, b] = pixelAt(screenshot(), {320, 480});
+    EXPECT_GT(std::min({r, g, b}), 220);
+    wait(0.7);
+    EXPECT_EQ(flash->getOpacity(), 0);
+    const auto [r2, g2, b2] = pixelAt(screenshot(), {320, 480});
+    EXPECT_EQ(std::tuple(r2, g2, b2), std::tuple(40, 160, 90));
+
+    // Pressed again while a flash fades, the new photo has no flash in it either.
+    tap(kCameraAt);
+    frames(1);
+    wait(0.2);
+    ASSERT_GT(flash->getOpacity(), 0);
+    tap(kCameraAt);
+    frames(1);
+    EXPECT_EQ(sentCount("savePhoto"), 3);
+    const auto third = readPng(photoFile());
+    ASSERT_TRUE(third.has_value());
+    EXPECT_TRUE(third->rgba == before->rgba);
+}
+
+// While the child waits the screen is not still: the camera bobs gently on
+// its place, and stays where a finger finds it.
+TEST_F(PhotoSceneTest, TheCameraBobsGentlyWhileTheChildWaits) {
+    start();
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 180; ++i) {
+        frames(1);
+        const Vec2 at = scene_->cameraButton()->getPosition();
+        EXPECT_FLOAT_EQ(at.x, kCameraAt.x);
+        lowest = std::min(lowest, at.y);
+        highest = std::max(highest, at.y);
+    }
+    EXPECT_GE(lowest, kCameraAt.y - 0.01f);
+    EXPECT_GT(highest - lowest, 3.0f) << "it moves";
+    EXPECT_LE(highest - lowest, 10.0f) << "gently";
+    tap(kCameraAt);
+    EXPECT_EQ(heard(kShutter), 1);
 }
 
 TEST_F(PhotoSceneTest, TwoQuickTapsTakeOnePhotoAndTheCameraWorksAgainAndAgain) {
@@ -141,6 +189,7 @@ TEST_F(PhotoSceneTest, AFailedCaptureBringsTheButtonsBack) {
     EXPECT_FALSE(buttonsShown());
     frames(1);
     EXPECT_EQ(sentCount("savePhoto"), 0);
+    EXPECT_FALSE(scene_->flashLight()->isVisible()) << "no photo, no flash";
     EXPECT_TRUE(buttonsShown()) << "the child can try again, or go home";
     EXPECT_TRUE(scene_->cameraButton()->isEnabled());
     tap(kHomeAt);

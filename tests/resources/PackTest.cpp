@@ -97,6 +97,26 @@ TEST(PackTest, TheGermViewCoversItsGermsPaths) {
     EXPECT_GT(view.height, 375);
 }
 
+// The puppy of Level 5 is poorly (an ice pack, a drop of sweat: the only
+// pale blue on it) until its last treatment, and then well: no blue at all.
+TEST(PackTest, TheWellPuppyHasPutItsIcePackAway) {
+    auto paleBlue = [](const std::string& path) {
+        const auto image = pack::decodePng(pack::packFile(path));
+        EXPECT_TRUE(image.has_value()) << path;
+        int count = 0;
+        if (!image) return count;
+        for (std::size_t i = 0; i < image->argb.size(); ++i) {
+            if (image->alpha[i] < 250) continue;  // opaque pixels: premultiplied is plain
+            const std::uint32_t p = image->argb[i];
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            count += b > 200 && b > r + 50 && g > r;
+        }
+        return count;
+    };
+    EXPECT_GT(paleBlue("scene5/ear and tail/dog.png"), 1000);
+    EXPECT_EQ(paleBlue("scene5/ear and tail/dog-well.png"), 0);
+}
+
 // A small finger needs about 9 mm; on a phone the 960-point height is some
 // 11 to 14 cm, so 88 points is the least a button may measure either way.
 TEST(PackTest, ButtonsAreBigEnoughForASmallFinger) {

@@ -115,8 +115,11 @@ RoutineRegistration cat("cat", [](cairo_t* cr, const Canvas& c, const Params& p)
         cairo_move_to(cr, 300, Y(50));
         cairo_curve_to(cr, 380, Y(70), 370, Y(220), 330, Y(270));
     }, 34, fur);
-    ellipsePath(cr, 195, Y(180), 140, 180);  // body
-    fillSoft(cr, fur, Y(360), Y(0), O);
+    // The body with round shoulders under the head, broad enough for the
+    // key to hang on the cat at the collar's right end.
+    ellipsePath(cr, 195, Y(180), 140, 180);
+    ellipsePath(cr, 195, Y(290), 148, 90);
+    fillSoftUnion(cr, fur, Y(380), Y(0), O);
     ellipsePath(cr, 195, Y(180), 80, 130);  // cream chest
     setColour(cr, cream);
     cairo_fill(cr);
@@ -162,83 +165,106 @@ RoutineRegistration cat("cat", [](cairo_t* cr, const Canvas& c, const Params& p)
     smile(cr, 212, Y(410), 12, 8, 3);
     whiskers(cr, 200, Y(408), 110);
     // The collar the bell and the key hang from.
-    roundedRect(cr, 118, Y(334), 170, 24, 12);
+    roundedRect(cr, 72, Y(334), 246, 24, 12);
     fillSoft(cr, p.colour("collar", {0.35, 0.60, 1.0, 1}), Y(334), Y(310), O);
 });
 
 // ---- the doctor's dog on the main menu -------------------------------------------
 
-// A sitting dog facing right, in four separately moving parts. The body has
-// the tail's root at (34, 51.5) and the neck's base at (78, 142); the neck
-// carries the head's middle at (140.5, 72.5) - all y-up picture coordinates.
+// The puppy of Levels 5 and 6, sitting side-on and facing right, in four
+// separately moving parts: the same fur, the same dark floppy ears, the
+// brown patch round one eye and the cream muzzle, so a child knows it for the
+// same dog. The body has the tail's root at (34, 51.5) and the neck's base at
+// (78, 142); the neck carries the head's middle at (140.5, 72.5) - all y-up
+// picture coordinates.
 RoutineRegistration menuDog("menuDog", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    Colour fur = p.colour("colour", {0.90, 0.66, 0.40, 1});
-    Colour white{1.0, 0.97, 0.92, 1};
+    Colour fur = p.colour("colour", {0.98, 0.82, 0.55, 1});
+    Colour cream{1.0, 0.97, 0.92, 1};
     const std::string part = p.str("part", "body");
     auto Y = [&](double y) { return c.up(y); };
-    if (part == "tail") {  // from its root at the lower right, up to the left
+    if (part == "tail") {  // from its root at the lower right, up to the left, a pale tip
         furStroke(cr, [&] {
             cairo_move_to(cr, c.w - 8.0, Y(8));
-            cairo_curve_to(cr, c.w * 0.4, Y(20), 10, Y(40), 18, Y(c.h - 14.0));
+            cairo_curve_to(cr, c.w * 0.4, Y(14), 12, Y(36), 18, Y(c.h - 14.0));
         }, 18, fur);
-        ellipsePath(cr, 18, Y(c.h - 16.0), 10, 10);
-        setColour(cr, white);
+        ellipsePath(cr, 18, Y(c.h - 16.0), 8, 8);
+        setColour(cr, cream);
         cairo_fill(cr);
     } else if (part == "body") {
-        ellipsePath(cr, 58, Y(58), 54, 52);  // haunch
-        fillSoft(cr, fur, Y(110), Y(6), O);
-        ellipsePath(cr, 100, Y(88), 58, 62);  // chest
-        fillSoft(cr, fur, Y(150), Y(26), O);
-        ellipsePath(cr, 118, Y(96), 26, 40);
-        setColour(cr, white);
-        cairo_fill(cr);
-        for (double x : {112.0, 142.0}) {  // front legs
-            roundedRect(cr, x - 13, Y(90), 26, 86, 12);
-            fillSoft(cr, fur, Y(90), Y(4), O);
-            ellipsePath(cr, x + 4, Y(12), 18, 9);  // clear of the bottom edge
-            fillSoft(cr, white, Y(21), Y(3), O);
+        // Front legs first, so that the chest covers their tops: short and
+        // sturdy, wider at the paw, a little apart.
+        for (auto [x, shade] : {std::pair{104.0, 0.1}, std::pair{132.0, 0.0}}) {
+            cairo_move_to(cr, x - 13, Y(84));
+            cairo_curve_to(cr, x - 15, Y(56), x - 13, Y(30), x - 11, Y(16));
+            cairo_line_to(cr, x + 11, Y(16));
+            cairo_curve_to(cr, x + 13, Y(30), x + 15, Y(56), x + 13, Y(84));
+            cairo_close_path(cr);
+            fillSoft(cr, fur.darker(shade), Y(84), Y(16), O);
         }
-        ellipsePath(cr, 40, Y(13), 34, 10);  // back paw
-        fillSoft(cr, white, Y(23), Y(3), O);
-        ellipsePath(cr, 56, Y(64), 30, 28);  // a brown patch
-        setColour(cr, fur.darker(0.18));
+        // The haunch at the back and the chest rising to the neck, one outline.
+        ellipsePath(cr, 62, Y(58), 56, 52);
+        cairo_save(cr);
+        cairo_translate(cr, 98, Y(96));
+        cairo_rotate(cr, 0.35);
+        ellipsePath(cr, 0, 0, 42, 58);
+        cairo_restore(cr);
+        ellipsePath(cr, 82, Y(128), 42, 25);  // the shoulders the neck grows from
+        fillSoftUnion(cr, fur, Y(153), Y(6), O);
+        ellipsePath(cr, 114, Y(100), 18, 34);  // the cream chest
+        setColour(cr, cream);
         cairo_fill(cr);
+        ellipsePath(cr, 50, Y(74), 28, 22);  // the brown patch on its back
+        setColour(cr, fur.darker(0.25));
+        cairo_fill(cr);
+        for (double x : {104.0, 132.0}) {
+            ellipsePath(cr, x + 5, Y(14), 19, 10);  // paw, clear of the bottom edge
+            fillSoft(cr, cream, Y(24), Y(4), O);
+            for (int i = 0; i < 2; ++i) line(cr, x + i * 8, Y(8), x + i * 8, Y(16), 2);
+        }
+        ellipsePath(cr, 36, Y(14), 30, 10);  // the back paw, tucked under the haunch
+        fillSoft(cr, cream, Y(24), Y(4), O);
+        for (int i = 0; i < 2; ++i) line(cr, 48 + i * 8, Y(8), 48 + i * 8, Y(16), 2);
     } else if (part == "neck") {  // from the base (bottom middle) up to under the head
-        // A round shoulder at the base so the neck grows out of the body
-        // without a seam, then the neck itself up to the head.
-        ellipsePath(cr, c.w / 2.0, Y(26), 40, 28);
-        cairo_move_to(cr, c.w / 2.0 - 30, Y(30));
-        cairo_curve_to(cr, c.w / 2.0 - 24, Y(70), 100, Y(104), 122, Y(112));
+        // A tube leaning from the base to the head, starting below the
+        // picture's edge so that no outline crosses the body where it joins.
+        cairo_move_to(cr, c.w / 2.0 - 28, Y(-10));
+        cairo_curve_to(cr, c.w / 2.0 - 24, Y(50), 100, Y(92), 122, Y(104));
         cairo_line_to(cr, 160, Y(80));
-        cairo_curve_to(cr, 146, Y(40), c.w / 2.0 + 40, Y(20), c.w / 2.0 + 30, Y(14));
+        cairo_curve_to(cr, 140, Y(50), c.w / 2.0 + 30, Y(20), c.w / 2.0 + 28, Y(-10));
         cairo_close_path(cr);
         fillSoftUnion(cr, fur, Y(112), Y(0), O);
-        ellipsePath(cr, 120, Y(52), 20, 32);
-        setColour(cr, white);
+        ellipsePath(cr, 118, Y(52), 18, 30);
+        setColour(cr, cream);
         cairo_fill(cr);
-        roundedRect(cr, 96, Y(62), 60, 14, 7);  // red collar
+        roundedRect(cr, 96, Y(62), 60, 14, 7);  // red collar with a gold tag
         fillSoft(cr, {0.95, 0.30, 0.35, 1}, Y(62), Y(48), 2.5);
+        ellipsePath(cr, 132, Y(44), 7, 7);
+        fillSoft(cr, {1.0, 0.80, 0.25, 1}, Y(51), Y(37), 2);
     } else {  // head; "turn" 0 looks at us, 1 looks right at the doctor
-        // Drawn a little smaller than its picture round the head's middle, so
-        // that the floppy ears swing inside it at every turn.
-        cairo_translate(cr, 61, Y(55));
-        cairo_scale(cr, 0.8, 0.8);
-        cairo_translate(cr, -61, -Y(55));
-        double t = p.num("turn", 0), cx = 58 + t * 6, cy = Y(55), dx = (t - 0.3) * 26;
-        floppyEar(cr, cx - 34 + dx * 0.4, cy - 26, 30, 54, 0.5, fur.darker(0.4));
-        ellipsePath(cr, cx, cy, 40, 38);
-        fillSoft(cr, fur, cy - 38, cy + 38, O);
-        ellipsePath(cr, cx + dx * 1.3 + 6, cy + 14, 24 + t * 6, 18);  // snout
-        fillSoft(cr, white, cy - 4, cy + 32, O);
-        eyeDot(cr, cx - 14 + dx, cy - 8, 6, 8);
-        eyeDot(cr, cx + 14 + dx * 1.2, cy - 8, 6, 8 - t * 2);
-        ellipsePath(cr, cx + dx * 1.5 + 8, cy + 6, 9, 7);
-        fillSoft(cr, kNose, cy - 1, cy + 13, 2);
+        // The puppy's face, a little smaller than the picture round its middle
+        // so the ears swing inside it at every turn; turning, the muzzle,
+        // eyes and nose slide towards the doctor.
+        const double t = p.num("turn", 0), k = 0.4, cx = 60, cy = Y(58), dx = t * 12;
+        // Both ears hang behind the head; the far one tucks behind as it turns.
+        floppyEar(cr, cx - 86 * k + dx * 0.3, cy - 40 * k, 60 * k, 110 * k, 0.35 + t * 0.1, fur.darker(0.35));
+        floppyEar(cr, cx + 86 * k - t * 8, cy - 40 * k, 60 * k, 110 * k, -0.35 + t * 0.2, fur.darker(0.35));
+        ellipsePath(cr, cx, cy, 95 * k, 85 * k);
+        fillSoft(cr, fur, cy - 85 * k, cy + 85 * k, O);
+        ellipsePath(cr, cx + 28 * k + dx, cy - 34 * k, 34 * k, 30 * k);  // the patch round one eye
+        setColour(cr, fur.darker(0.2));
+        cairo_fill(cr);
+        ellipsePath(cr, cx + dx * 1.3, cy + 40 * k, 52 * k, 38 * k);  // muzzle
+        fillSoft(cr, cream, cy + 2 * k, cy + 78 * k, O);
         if (p.flag("tongue")) {
-            roundedRect(cr, cx + dx * 1.5, cy + 20, 14, 18, 7);
-            fillSoft(cr, {1.0, 0.45, 0.55, 1}, cy + 20, cy + 38, 2.5);
+            roundedRect(cr, cx + dx * 1.3 - 8, cy + 58 * k, 16, 16, 8);
+            fillSoft(cr, {1.0, 0.50, 0.60, 1}, cy + 58 * k, cy + 58 * k + 16, 2.5);
         }
-        floppyEar(cr, cx + 28 + dx * 0.2, cy - 28, 30 * (1 - t * 0.4), 54, -0.4 - t * 0.2, fur.darker(0.4));
+        smile(cr, cx + dx * 1.3 - 16 * k, cy + 56 * k, 14 * k, 8 * k, 2.5);
+        smile(cr, cx + dx * 1.3 + 16 * k, cy + 56 * k, 14 * k, 8 * k, 2.5);
+        eyeDot(cr, cx - 28 * k + dx, cy - 30 * k, 11 * k, 14 * k);
+        eyeDot(cr, cx + 28 * k + dx * 1.15, cy - 30 * k, 11 * k * (1 - t * 0.2), 14 * k);
+        ellipsePath(cr, cx + dx * 1.4, cy + 30 * k, 20 * k, 14 * k);
+        fillSoft(cr, kNose, cy + 16 * k, cy + 44 * k, O);
     }
 });
 
@@ -274,11 +300,20 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
             fillSoft(cr, fur.lighter(0.2), Y(60), Y(16), O);
             for (int i = 0; i < 3; ++i) line(cr, x + 16 + i * 9, Y(26), x + 16 + i * 9, Y(38), 2.5);
         }
-        puppyHead(cr, hx, hy, 1.0, fur, false, Mood::Poorly);
-        sweatDrop(cr, hx - 66, hy - 40, 7);
-        roundedRect(cr, hx - 64, hy - 92, 120, 24, 12);  // an ice pack on the poorly head
-        fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 92, hy - 68, O);
-        for (double x : {-34.0, -4.0, 26.0}) line(cr, hx + x, hy - 86, hx + x, hy - 74, 2.5, Colour{1, 1, 1, 0.7});
+        // Poorly until the last treatment; then well again, the ice pack off.
+        const bool well = p.flag("well");
+        puppyHead(cr, hx, hy, 1.0, fur, false, well ? Mood::Happy : Mood::Poorly);
+        if (well) {  // a happy pink tongue under the smile
+            roundedRect(cr, hx - 10, hy + 60, 20, 22, 10);
+            fillSoft(cr, {1.0, 0.50, 0.60, 1}, hy + 60, hy + 82, 2.5);
+            smile(cr, hx - 16, hy + 56, 14, 8, 3);
+            smile(cr, hx + 16, hy + 56, 14, 8, 3);
+        } else {
+            sweatDrop(cr, hx - 66, hy - 40, 7);
+            roundedRect(cr, hx - 64, hy - 92, 120, 24, 12);  // an ice pack on the poorly head
+            fillSoft(cr, {0.55, 0.80, 1.0, 1}, hy - 92, hy - 68, O);
+            for (double x : {-34.0, -4.0, 26.0}) line(cr, hx + x, hy - 86, hx + x, hy - 74, 2.5, Colour{1, 1, 1, 0.7});
+        }
     } else if (part == "ear") {  // hangs from its root, y-up, down the head's right side
         auto root = p.nums("root");
         double rx = root.size() == 2 ? root[0] : c.w / 2.0, ry = root.size() == 2 ? Y(root[1]) : 8;
@@ -299,7 +334,15 @@ RoutineRegistration puppy("puppy", [](cairo_t* cr, const Canvas& c, const Params
         double lid = p.num("lid", 0);
         for (double side : {-1.0, 1.0}) {
             double x = c.w / 2.0 + side * 28, y = c.h / 2.0, ry = 15;
-            if (lid < 0.99) {
+            if (p.flag("well")) {  // wide awake and bright, with a happy brow over each
+                eyeDot(cr, x, y + 2, 12, ry);
+                cairo_new_path(cr);
+                cairo_arc(cr, x, y + 2, 17, M_PI * 1.2, M_PI * 1.8);
+                setColour(cr, kInk);
+                cairo_set_line_width(cr, 3.5);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            } else if (lid < 0.99) {
                 eyeDot(cr, x, y, 11, ry);
                 if (lid > 0.05) {  // the lid comes down over the eye
                     cairo_save(cr);

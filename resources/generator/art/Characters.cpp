@@ -39,7 +39,7 @@ void drawPonytail(cairo_t* cr, double cx, double cy, double k, Colour hair, bool
 }
 
 // A sleeve (or bare arm) along the points, ending in a round hand.
-void arm(cairo_t* cr, const double* pts, int n, double k, Colour sleeve, Colour skin) {
+void arm(cairo_t* cr, const double* pts, int n, double k, Colour sleeve, Colour skin, double thick = 1) {
     auto path = [&] {
         cairo_move_to(cr, pts[0], pts[1]);
         for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[2 * i], pts[2 * i + 1]);
@@ -48,14 +48,15 @@ void arm(cairo_t* cr, const double* pts, int n, double k, Colour sleeve, Colour 
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     path();
     setColour(cr, kInk);
-    cairo_set_line_width(cr, 48 * k);
+    cairo_set_line_width(cr, (40 * thick + 8) * k);
     cairo_stroke(cr);
     path();
     setColour(cr, sleeve);
-    cairo_set_line_width(cr, 40 * k);
+    cairo_set_line_width(cr, 40 * thick * k);
     cairo_stroke(cr);
-    ellipsePath(cr, pts[2 * n - 2], pts[2 * n - 1], 17 * k, 17 * k);
-    fillSoft(cr, skin, pts[2 * n - 1] - 17 * k, pts[2 * n - 1] + 17 * k, outlineFor(34 * k));
+    const double hand = 17 * (1 + (thick - 1) * 0.6) * k;
+    ellipsePath(cr, pts[2 * n - 2], pts[2 * n - 1], hand, hand);
+    fillSoft(cr, skin, pts[2 * n - 1] - hand, pts[2 * n - 1] + hand, outlineFor(2 * hand));
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
     const double o = outlineFor(100 * k);
     const bool coat = s.outfit == Outfit::Coat;
     const Colour skin = s.face.skin;
-    const double hem = coat ? -400 : -330, foot = -s.height + 18;
+    const double hem = s.hem != 0 ? -s.hem : coat ? -400 : -330, foot = -s.height + 18;
 
     // Legs and shoes.
     for (double side : {-1.0, 1.0}) {
@@ -194,18 +195,22 @@ void drawPerson(cairo_t* cr, const Canvas& c, const PersonSpec& s) {
         }
         ellipsePath(cr, X(0), Y(-6), 44 * k, 18 * k);  // round collar
         fillSoft(cr, kWhite, Y(12), Y(-24), o);
-        // Bare arms from the shoulders, down the dress's sides, hands by her hips.
+        // Bare arms from puffed sleeves, down the dress's sides, hands by her
+        // hips: round and as thick as a child's, not sticks.
         for (double side : {-1.0, 1.0}) {
             if ((side > 0 && !s.rightArm) || (side < 0 && s.left != LeftArm::Down)) continue;
-            double pts[] = {X(side * 58), Y(-26), X(side * 84), Y(-150), X(side * 92), Y(-250)};
-            arm(cr, pts, 3, k, skin, skin);
+            double pts[] = {X(side * 62), Y(-30), X(side * 86), Y(-150), X(side * 94), Y(-250)};
+            arm(cr, pts, 3, k, skin, skin, 1.3);
+            ellipsePath(cr, X(side * 62), Y(-34), 34 * k, 30 * k);
+            fillSoft(cr, s.clothes.lighter(0.15), Y(-4), Y(-64), o);
         }
     }
     if (s.left == LeftArm::Holding) {  // bent at the elbow, hand up by the shoulder
-        double pts[] = {X(-84), Y(-12), X(-126), Y(-140), X(-138), Y(-8)};
+        // The elbow out and down, the forearm up: an L, not a hairpin.
+        double pts[] = {X(-84), Y(-12), X(-132), Y(-100), X(-138), Y(-8)};
         arm(cr, pts, 3, k, coat ? kCoat : skin, skin);
     }
-    roundedRect(cr, X(-16), Y(40), 32 * k, 46 * k, 10 * k);  // neck
+    roundedRect(cr, X(-23), Y(40), 46 * k, 46 * k, 14 * k);  // neck, a third of the face's width
     fillSoft(cr, skin, Y(40), Y(-6), o);
     if (s.stethoscope)
         drawItem(cr, "stethoscope", Box{X(-45), Y(-20) - 41 * k, 150 * k, 150 * k}, Params(nullptr));
@@ -223,6 +228,7 @@ PersonSpec personFrom(const Params& p) {
     if (neck.size() == 2) s.neckX = neck[0], s.neckY = neck[1];
     s.k = p.num("scale", 1);
     s.height = p.num("height", 660);
+    s.hem = p.num("hem", 0);
     s.outfit = p.str("outfit", "coat") == "dress" ? Outfit::Dress : Outfit::Coat;
     std::string left = p.str("leftArm", "down");
     s.left = left == "holding" ? LeftArm::Holding : left == "none" ? LeftArm::None : LeftArm::Down;

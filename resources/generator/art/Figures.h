@@ -43,6 +43,7 @@ enum class LeftArm { Down, Holding, None };
 // (neckX, neckY, y up, canvas units) at scale k.
 struct PersonSpec {
     double neckX = 0, neckY = 0, k = 1, height = 660;
+    double hem = 0;  // how far the coat or dress reaches below the neck; 0: the outfit's own
     Outfit outfit = Outfit::Coat;
     LeftArm left = LeftArm::Down;
     bool rightArm = true;

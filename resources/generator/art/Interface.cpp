@@ -262,7 +262,8 @@ RoutineRegistration speechBubble("speechBubble", [](cairo_t* cr, const Canvas& c
     Colour col = p.colour("colour", kWhite);
     const double tail = 40, x = 6, y = 6, w = c.w - 12.0, h = c.h - tail - 6.0;
     roundedRect(cr, x, y, w, h, 34);
-    double tx = right ? c.w - 4.0 : 4.0, bx = right ? c.w - 70.0 : 70.0;
+    // The tail's tip points at the speaker: at the corner, or where "tipX" says.
+    double tx = p.num("tipX", right ? c.w - 4.0 : 4.0), bx = right ? c.w - 70.0 : 70.0;
     cairo_move_to(cr, bx - 22, y + h - 10);
     cairo_line_to(cr, tx, c.h - 4.0);
     cairo_line_to(cr, bx + 22, y + h - 10);
@@ -284,20 +285,37 @@ RoutineRegistration speechBubble("speechBubble", [](cairo_t* cr, const Canvas& c
     paragraph(cr, p.str("text"), c.w / 2.0, y + h / 2, w - 40, h - 30, 30, p.colour("ink", {0.30, 0.20, 0.45, 1}));
 });
 
-// A white glove pointing left, with "tap" marks at the fingertip.
+// A bright yellow hand pointing left with "tap" marks at the fingertip, as
+// big as its picture allows: it is shown small, on the wall, on clothes and
+// on furniture alike, so a white halo and a dark rim keep it clear on all.
 RoutineRegistration pointer("pointer", [](cairo_t* cr, const Canvas& c, const Params&) {
     cairo_scale(cr, c.w / 160.0, c.h / 160.0);
-    roundedRect(cr, 30, 60, 70, 24, 12);  // pointing finger
-    fillSoft(cr, kWhite, 60, 84, 5);
-    roundedRect(cr, 76, 56, 64, 64, 24);  // palm and fist
-    fillSoft(cr, kWhite, 56, 120, 5);
-    for (int i = 0; i < 3; ++i) line(cr, 80, 92 + i * 10, 100, 92 + i * 10, 3, kInk.withAlpha(0.5));
-    roundedRect(cr, 128, 64, 26, 48, 8);  // cuff
-    fillSoft(cr, {1.0, 0.45, 0.55, 1}, 64, 112, 5);
+    cairo_translate(cr, 80, 86);  // a little in from the edges, halo and all
+    cairo_scale(cr, 0.9, 0.9);
+    cairo_translate(cr, -80, -86);
+    const Colour glove{1.0, 0.80, 0.15, 1}, cuff{0.95, 0.30, 0.40, 1};
+    auto hand = [&] {
+        cairo_new_path(cr);
+        roundedRect(cr, 26, 54, 80, 36, 18);    // the pointing finger
+        roundedRect(cr, 70, 36, 66, 100, 30);   // palm and fist
+        roundedRect(cr, 124, 52, 32, 70, 10);   // cuff
+    };
+    hand();  // the halo
+    setColour(cr, kWhite.withAlpha(0.9));
+    cairo_set_line_width(cr, 16);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    roundedRect(cr, 124, 52, 32, 70, 10);
+    fillSoft(cr, cuff, 52, 122, 5);
+    roundedRect(cr, 70, 36, 66, 100, 30);
+    fillSoft(cr, glove, 36, 136, 5);
+    roundedRect(cr, 26, 54, 80, 36, 18);
+    fillSoft(cr, glove, 54, 90, 5);
+    for (int i = 0; i < 3; ++i) line(cr, 80, 100 + i * 12, 106, 100 + i * 12, 4, kInk.withAlpha(0.6));  // folded fingers
     for (int i = 0; i < 3; ++i) {
-        double a = M_PI + (i - 1) * 0.55;
-        line(cr, 24 + 6 * std::cos(a), 72 + 6 * std::sin(a), 24 + 17 * std::cos(a), 72 + 17 * std::sin(a), 5,
-             {1.0, 0.75, 0.2, 1});
+        double a = M_PI + (i - 1) * 0.6;
+        line(cr, 18 + 6 * std::cos(a), 72 + 6 * std::sin(a), 18 + 19 * std::cos(a), 72 + 19 * std::sin(a), 6,
+             {0.95, 0.30, 0.40, 1});
     }
 });
 
@@ -613,6 +631,17 @@ RoutineRegistration photoFrame("photoFrame", [](cairo_t* cr, const Canvas& c, co
     }
     label(cr, p.str("text", "My day at the clinic!"), c.w / 2.0, c.h - bottom / 2.0 + border / 4, 40, kWhite, 4,
           c.w - 120);
+});
+
+// The camera's flash: the whole screen white, a touch warmer in the middle,
+// shown at once and faded out over the photo.
+RoutineRegistration flash("flash", [](cairo_t* cr, const Canvas& c, const Params&) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(c.w / 2.0, c.h / 2.0, 0, c.w / 2.0, c.h / 2.0, c.h * 0.6);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 1.0, 0.94);
+    cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 1.0, 1.0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
 });
 
 }  // namespace

@@ -312,6 +312,33 @@ ItemRegistration sock("sock", 110, 120, [](cairo_t* cr, const Params& p) {
     cairo_fill(cr);
 });
 
+// The cat's key as it hangs from the collar, in the picture's own space
+// (120 x 84, which the scene puts at (282, 319.5) on the cat): its bow at
+// the collar's right end, to the right of the bell, the blade hanging down
+// over the cat's shoulder, clear of the cat's outline.
+ItemRegistration hangingKey("hangingKey", 120, 84, [](cairo_t* cr, const Params& p) {
+    Colour c = p.colour("colour", kGold);
+    const double bx = 84, by = 30;  // the bow's middle
+    cairo_new_path(cr);
+    cairo_arc(cr, bx, by, 15, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, bx, by, 6, 2 * M_PI, 0);
+    fillSoft(cr, c, by - 15, by + 15, O);
+    cairo_move_to(cr, bx - 5, by + 13);
+    cairo_line_to(cr, bx + 5, by + 13);
+    cairo_line_to(cr, bx + 5, 80);
+    cairo_line_to(cr, bx - 14, 80);
+    cairo_line_to(cr, bx - 14, 73);
+    cairo_line_to(cr, bx - 5, 73);
+    cairo_line_to(cr, bx - 5, 67);
+    cairo_line_to(cr, bx - 11, 67);
+    cairo_line_to(cr, bx - 11, 60);
+    cairo_line_to(cr, bx - 5, 60);
+    cairo_close_path(cr);
+    fillSoft(cr, c, by + 13, 80, O);
+    shine(cr, bx - 6, by - 7, 4, 2.5);
+});
+
 ItemRegistration bell("bell", 56, 62, [](cairo_t* cr, const Params& p) {
     Colour c = p.colour("colour", kGold);
     ellipsePath(cr, 28, 8, 6, 6);

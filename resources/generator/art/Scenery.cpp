@@ -188,8 +188,22 @@ RoutineRegistration tree("tree", [](cairo_t* cr, const Canvas& c, const Params& 
     drawTree(cr, p.str("kind", "round"), c.box().inset(3), p.colour("colour", {0.40, 0.78, 0.35, 1}));
 });
 
+// A sun that turns has no face to turn upside down: rays, a glowing disc and
+// rings of light, the same at every angle.
 RoutineRegistration sun("sun", [](cairo_t* cr, const Canvas& c, const Params& p) {
-    drawSun(cr, c.w / 2.0, c.h / 2.0, c.s() / 2.0 / 1.68, 0, p.flag("face", true));
+    const double cx = c.w / 2.0, cy = c.h / 2.0, r = c.s() / 2.0 / 1.68;
+    const bool face = p.flag("face", true);
+    drawSun(cr, cx, cy, r, 0, face);
+    if (face) return;
+    for (auto [k, a] : {std::pair{0.72, 0.55}, std::pair{0.42, 0.7}}) {
+        ellipsePath(cr, cx, cy, r * k, r * k);
+        setColour(cr, Colour{1.0, 0.97, 0.70, a});
+        cairo_fill(cr);
+    }
+    ellipsePath(cr, cx, cy, r * 0.86, r * 0.86);
+    setColour(cr, Colour{1.0, 1.0, 1.0, 0.5});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 });
 
 RoutineRegistration house("house", [](cairo_t* cr, const Canvas& c, const Params& p) {
@@ -638,7 +652,12 @@ RoutineRegistration outdoorBackground("outdoorBackground", [](cairo_t* cr, const
     if (p.flag("flowers", true)) meadowFlowers(cr, Box{180, c.up(240), 440, 220}, 16, 13);
 });
 
-// The clinic's waiting room with the doctor talking to a girl and her puppy.
+// The clinic's waiting room: the doctor behind her desk, a little girl in
+// front of it at the left and her puppy on the floor beside her. Each of them
+// stands where the scene listens for her tap (the doctor's bubble round
+// (314, 712), the girl's round (174, 300)), so a child who taps the one who
+// speaks is answered; the desk hides the lower half of the white coat, so no
+// part of the doctor lies where the girl is tapped.
 RoutineRegistration conversationBackground("conversationBackground", [](cairo_t* cr, const Canvas& c, const Params& p) {
     const Routine* room = findRoutine("roomBackground");
     if (room) (*room)(cr, c, p);
@@ -646,23 +665,49 @@ RoutineRegistration conversationBackground("conversationBackground", [](cairo_t*
     auto eyes = p.nums("doctorEyes");  // the doctor's eyes, where the blink picture goes
     doctor.neckX = (eyes.size() == 2 ? eyes[0] : 311) + 2;
     doctor.neckY = (eyes.size() == 2 ? eyes[1] : 737) - 88.5;
-    doctor.height = 560;
+    doctor.height = 470;  // her shoes stay behind the desk
     doctor.rightArm = false;  // her waving arm is a picture of its own
     drawPerson(cr, c, doctor);
-    // The girl is a child, smaller than the doctor, standing on the floor
-    // with her shoes on screen; her puppy sits beside her, clear of the
-    // arrows in the lower right corner (x from 515, y up to 210).
+
+    // The desk: a top, a front with a red cross, a shadow on the floor.
+    auto desk = p.nums("desk");  // x, y (lower-left, y up), w, h
+    if (desk.size() == 4) {
+        const Box b{desk[0], c.up(desk[1] + desk[3]), desk[2], desk[3]};
+        const Colour wood = p.colour("deskColour", {0.62, 0.82, 0.98, 1});
+        ellipsePath(cr, b.cx(), b.y + b.h, b.w * 0.52, 16);
+        setColour(cr, kInk.withAlpha(0.12));
+        cairo_fill(cr);
+        roundedRect(cr, b.x + 14, b.y + 18, b.w - 28, b.h - 18, 12);
+        fillSoft(cr, wood, b.y + 18, b.y + b.h, O);
+        for (double x : {b.x + b.w * 0.36, b.x + b.w * 0.68}) line(cr, x, b.y + 40, x, b.y + b.h - 14, 4, wood.darker(0.2));
+        roundedRect(cr, b.x, b.y, b.w, 30, 12);
+        fillSoft(cr, wood.darker(0.15), b.y, b.y + 30, O);
+        const double rx = b.x + b.w * 0.84, ry = b.y + b.h * 0.5;
+        ellipsePath(cr, rx, ry, 34, 34);
+        fillSoft(cr, kWhite, ry - 34, ry + 34, O);
+        cairo_rectangle(cr, rx - 8, ry - 22, 16, 44);
+        cairo_rectangle(cr, rx - 22, ry - 8, 44, 16);
+        setColour(cr, {0.93, 0.25, 0.30, 1});
+        cairo_fill(cr);
+    }
+
+    // The girl is a child, half the doctor's size, her face in the middle of
+    // where she is tapped and below where her bubble grows, her shoes on screen.
     PersonSpec girl;
     girl.outfit = Outfit::Dress;
+    auto face = p.nums("girlFace");
     girl.k = 0.5;
-    girl.neckX = 408;
-    girl.neckY = 300;
-    girl.height = 560;
+    girl.neckX = face.size() == 2 ? face[0] : 165;
+    girl.neckY = (face.size() == 2 ? face[1] : 295) - faceCentreAboveNeck(girl.k);
+    girl.height = 440;
     girl.clothes = {0.55, 0.80, 0.45, 1};
     girl.face.hair = {0.85, 0.45, 0.20, 1};
     girl.face.pigtails = true;
     drawPerson(cr, c, girl);
-    drawPuppy(cr, 528, c.up(352), 0.5, {0.98, 0.82, 0.55, 1});
+    // Her puppy sits in front of the desk, clear of the arrows at the lower right.
+    auto puppy = p.nums("puppyHead");
+    drawPuppy(cr, puppy.size() == 2 ? puppy[0] : 330, c.up(puppy.size() == 2 ? puppy[1] : 175), 0.5,
+              {0.98, 0.82, 0.55, 1});
 });
 
 }  // namespace
