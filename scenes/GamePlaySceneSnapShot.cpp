@@ -18,6 +18,8 @@ constexpr Vec2 kCameraAt{90, 610};
 constexpr int kButtonMenuZ = 5;
 constexpr int kPhotoZ = 0;
 constexpr double kHomeFade = 0.5;
+// The words on the photo's frame, read out as the photo comes.
+constexpr const char* kPhotoLine = "voice/photo.mp3";
 
 }  // namespace
 
@@ -34,6 +36,7 @@ bool GamePlaySceneSnapShot::init() {
     addChild(buttonMenu_, kButtonMenuZ);
 
     addPhoto();
+    playVoice(kPhotoLine);
     Director::instance().textureCache().removeUnusedTextures();
     return true;
 }

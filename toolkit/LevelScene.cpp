@@ -137,6 +137,8 @@ void LevelScene::addStartScreen() {
         act::wait(1.0),
         act::call([this] { runStartCue(); }),
     });
+    // Read out once it has come down, for a child who cannot read it.
+    runOnLayer({act::wait(0.25 + 1.0), act::call([this] { playVoice(frame_.startVoice); })});
 }
 
 void LevelScene::runStartCue() {

@@ -44,6 +44,7 @@ struct LevelFrame {
     int startScreenZ;
     StartCue startCue;
     SceneAt chain;                                // where the arrows lead
+    const char* startVoice;                       // the start screen read out as it lands
 };
 
 inline constexpr int kTaskCount = 5;

@@ -1,6 +1,7 @@
 #include "toolkit/Music.h"
 
 #include "engine/core/Settings.h"
+#include "toolkit/VoiceLines.h"
 
 namespace {
 std::string& lastTune() {
@@ -23,3 +24,10 @@ engine::EffectId Music::playEffect(const std::string& path, bool loop) {
 }
 
 void Music::stopAllEffect() { engine::Audio::stopAllEffects(); }
+
+double Music::playVoice(const std::string& path) {
+    if (engine::Settings::instance().getBool(kVoiceMuteKey, false)) return 0;
+    return engine::Audio::playVoice(path, voice::wordsOf(path));
+}
+
+void Music::stopVoice() { engine::Audio::stopVoice(); }

@@ -18,10 +18,11 @@ bool flip(const char* key) {
 
 }  // namespace
 
-void muteAtStart(bool music, bool effects) {
+void muteAtStart(bool music, bool effects, bool voice) {
     auto& settings = engine::Settings::instance();
     if (music) settings.setBool(kMusicMuteKey, true);
     if (effects) settings.setBool(kEffectsMuteKey, true);
+    if (voice) settings.setBool(kVoiceMuteKey, true);
 }
 
 std::string parentSwitch(SDL_Keycode key) {
@@ -40,6 +41,13 @@ std::string parentSwitch(SDL_Keycode key) {
             return "sound effects off (S turns them on again)";
         }
         return "sound effects on";
+    }
+    if (key == SDLK_v) {
+        if (flip(kVoiceMuteKey)) {
+            engine::Audio::stopVoice();
+            return "voice off (V turns it on again)";
+        }
+        return "voice on";
     }
     return "";
 }

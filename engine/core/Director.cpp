@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Audio.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
@@ -170,6 +171,7 @@ void Director::step(double dt) {
     for (const auto& t : touches)
         dispatcher_.dispatchTouch(t.phase, t.location, isInTransition() ? nullptr : running_.get());
 
+    Audio::advance(dt);
     for (Node* node : std::vector<Node*>(updated_))
         if (std::find(updated_.begin(), updated_.end(), node) != updated_.end() && node->isRunning() &&
             !node->isPaused())

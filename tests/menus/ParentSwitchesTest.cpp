@@ -46,10 +46,10 @@ TEST_F(ParentSwitchesTest, STurnsTheEffectsOffAndTheGameHearsIt) {
 
 TEST_F(ParentSwitchesTest, OtherKeysAndTheStartFlagsLeaveUnaskedKeysAlone) {
     EXPECT_EQ(runner::parentSwitch(SDLK_q), "");
-    runner::muteAtStart(false, true);
+    runner::muteAtStart(false, true, false);
     EXPECT_FALSE(Settings::instance().getBool("isMuteOnOff"));
     EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
-    runner::muteAtStart(true, false);
+    runner::muteAtStart(true, false, false);
     EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff"));
     EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
 }
