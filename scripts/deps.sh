@@ -20,7 +20,7 @@ TEST=(
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2 libxtst-dev
-  pocketsphinx pocketsphinx-en-us libmpg123-dev
+  pocketsphinx pocketsphinx-en-us
 )
 
 check=false

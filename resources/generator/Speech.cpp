@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -30,12 +31,12 @@ namespace {
 constexpr const char* kFestivalVoice = "voice_cmu_us_slt_arctic_hts";
 
 struct Speaker {
-    double pitch;  // playback speed: 1 is the voice as Festival made it
+    double pitch;  // 1 is the voice as Festival made it
 };
 const std::map<std::string, Speaker>& speakers() {
-    // The girl is a child: up by about four and a half semitones (her
-    // lines come out that much quicker too, as a child's do).
-    static const std::map<std::string, Speaker> table{{"doctor", {1.0}}, {"girl", {1.3}}};
+    // The girl is a child: her voice (pitch and the ring of it alike) up by
+    // about four and a half semitones, at the doctor's pace.
+    static const std::map<std::string, Speaker> table{{"doctor", {1.0}}, {"girl", {1.35}}};
     return table;
 }
 
@@ -136,8 +137,8 @@ std::vector<float> decodeWav(const std::string& b, int& rate) {
 
 // Reads the sound at `speed` times its pace and resamples it from `from` to
 // the pack's rate (cubic interpolation; a raised voice stays below Nyquist).
-std::vector<float> resample(const std::vector<float>& in, int from, double speed) {
-    const double step = speed * from / kSampleRate;
+std::vector<float> resample(const std::vector<float>& in, int from, double speed, int to = kSampleRate) {
+    const double step = speed * from / to;
     std::vector<float> out;
     auto at = [&](long i) { return i < 0 || i >= long(in.size()) ? 0.0 : double(in[std::size_t(i)]); };
     for (double pos = 0; pos < double(in.size()); pos += step) {
@@ -148,6 +149,117 @@ std::vector<float> resample(const std::vector<float>& in, int from, double speed
         out.push_back(float(y1 + 0.5 * t * (y2 - y0 + t * (2 * y0 - 5 * y1 + 4 * y2 - y3 + t * (3 * (y1 - y2) + y3 - y0)))));
     }
     return out;
+}
+
+// Makes the sound `factor` times as long at the same pitch: overlapping
+// windows of it laid out further apart, each taken where it best continues
+// the one before (waveform-similarity overlap-add), so the voice neither
+// warbles nor clicks.
+std::vector<float> stretch(const std::vector<float>& in, double factor) {
+    const long n = long(0.03 * kSampleRate), outHop = n / 2, search = long(0.008 * kSampleRate);
+    const double inHop = double(outHop) / factor;
+    std::vector<double> window(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) window[size_t(i)] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n));
+    const long size = long(in.size());
+    std::vector<double> out(size_t(double(size) * factor) + size_t(2 * n), 0.0), weight(out.size(), 0.0);
+    long previous = 0;
+    for (long k = 0;; ++k) {
+        const long nominal = std::lround(double(k) * inHop);
+        if (nominal + n + search >= size) break;
+        long taken = nominal;
+        if (k > 0) {
+            // Where the last window's sound would have gone on.
+            const long natural = previous + outHop;
+            double best = -1e300;
+            for (long d = -search; d <= search; ++d) {
+                const long at = nominal + d;
+                if (at < 0 || natural + n > size) continue;
+                double c = 0;
+                for (long i = 0; i < n; i += 2) c += double(in[size_t(at + i)]) * in[size_t(natural + i)];
+                if (c > best) best = c, taken = at;
+            }
+        }
+        const long to = k * outHop;
+        for (long i = 0; i < n; ++i) {
+            out[size_t(to + i)] += double(in[size_t(taken + i)]) * window[size_t(i)];
+            weight[size_t(to + i)] += window[size_t(i)];
+        }
+        previous = taken;
+    }
+    std::vector<float> result;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (weight[i] < 1e-3) {
+            if (i > size_t(n)) break;  // past the last window
+            result.push_back(0.0f);
+            continue;
+        }
+        result.push_back(float(out[i] / weight[i]));
+    }
+    return result;
+}
+
+// Raises the voice's pitch by `factor` and leaves the shape of its sound
+// (the formants, what makes the words words) where it was: each short stretch
+// of the sound is split by linear prediction into its spectral envelope and
+// the buzz under it; only the buzz is raised (sped up, then stretched back to
+// its length), and the envelope is laid over it again.
+std::vector<float> raisePitch(const std::vector<float>& x, int rate, double factor) {
+    constexpr int kOrder = 36;
+    const long hop = rate / 100, frame = 2 * hop;  // 10 ms steps of 20 ms frames
+    const long size = long(x.size());
+    const long frames = size / hop + 1;
+    // The envelope of each step: LPC coefficients by autocorrelation and Levinson-Durbin.
+    std::vector<std::array<double, kOrder + 1>> lpc(static_cast<size_t>(frames));
+    for (long f = 0; f < frames; ++f) {
+        const long start = f * hop - hop / 2;
+        std::array<double, kOrder + 1> r{};
+        for (int lag = 0; lag <= kOrder; ++lag)
+            for (long i = lag; i < frame; ++i) {
+                const long a = start + i, b = start + i - lag;
+                if (a < 0 || a >= size || b < 0) continue;
+                const double wa = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(frame));
+                const double wb = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - lag) / double(frame));
+                r[size_t(lag)] += x[size_t(a)] * wa * x[size_t(b)] * wb;
+            }
+        auto& a = lpc[size_t(f)];
+        a.fill(0);
+        a[0] = 1;
+        if (r[0] <= 1e-9) continue;
+        r[0] *= 1.0001;  // a touch of white noise keeps the filter well-behaved
+        double err = r[0];
+        for (int i = 1; i <= kOrder; ++i) {
+            double acc = r[size_t(i)];
+            for (int j = 1; j < i; ++j) acc += a[size_t(j)] * r[size_t(i - j)];
+            const double k = -acc / err;
+            std::array<double, kOrder + 1> prev = a;
+            for (int j = 1; j < i; ++j) a[size_t(j)] = prev[size_t(j)] + k * prev[size_t(i - j)];
+            a[size_t(i)] = k;
+            err *= 1 - k * k;
+            if (err <= 0) break;
+        }
+    }
+    auto coefficients = [&](long n) -> const std::array<double, kOrder + 1>& {
+        return lpc[size_t(std::clamp(n / hop, 0L, frames - 1))];
+    };
+    // The buzz: what the envelope does not predict.
+    std::vector<float> residual(x.size());
+    for (long n = 0; n < size; ++n) {
+        const auto& a = coefficients(n);
+        double e = x[size_t(n)];
+        for (int k = 1; k <= kOrder && k <= n; ++k) e += a[size_t(k)] * x[size_t(n - k)];
+        residual[size_t(n)] = float(e);
+    }
+    std::vector<float> raised = stretch(resample(residual, rate, factor, rate), factor);
+    raised.resize(x.size(), 0.0f);
+    // The envelope laid over the raised buzz.
+    std::vector<float> y(x.size());
+    for (long n = 0; n < size; ++n) {
+        const auto& a = coefficients(n);
+        double v = raised[size_t(n)];
+        for (int k = 1; k <= kOrder && k <= n; ++k) v -= a[size_t(k)] * y[size_t(n - k)];
+        y[size_t(n)] = float(v);
+    }
+    return y;
 }
 
 // Cuts what comes before and after the words but a breath of silence, sets
@@ -183,7 +295,8 @@ std::vector<float> speak(const std::string& words, const std::string& speaker, c
     int rate = 0;
     const std::vector<float> festivalPcm = decodeWav(festivalWav(words, settings), rate);
     if (rate <= 0) throw std::runtime_error("Festival's WAV has no rate");
-    std::vector<float> pcm = resample(festivalPcm, rate, who->second.pitch);
+    std::vector<float> pcm = resample(
+        who->second.pitch == 1.0 ? festivalPcm : raisePitch(festivalPcm, rate, who->second.pitch), rate, 1.0);
     tidy(pcm);
     return pcm;
 }

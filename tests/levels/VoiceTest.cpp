@@ -138,12 +138,12 @@ constexpr std::array<Bubble, 11> kBubbles{{
     {true, 2.0, "My puppy feels a bit poorly."},
     {false, 2.0, "Let's have a look at him!"},
     {false, 3.5, "His heart is strong and happy."},
-    {false, 3.8, "A spoon of syrup will help."},
+    {false, 3.8, "A spoon of medicine will help."},
     {false, 4.0, "Lots of rest and cuddles too!"},
     {false, 4.0, "He'll be playing again soon!"},
     {false, 2.8, "You were both very brave!"},
     {false, 2.8, "Shall we take a photo?"},
-    {true, 2.5, "Yes please! Say cheese!"},
+    {true, 2.5, "Yes please! Smile and say cheese!"},
 }};
 constexpr Vec2 kAreaA{314, 712}, kAreaB{174, 300};
 // The bubble shrinks as the rest begins: the next turn comes 0.75 s after the reading time.
