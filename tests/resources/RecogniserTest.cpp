@@ -169,9 +169,15 @@ protected:
             std::reverse(s.begin(), s.end());
             writeWav(scratch_->path() / ("backwards" + std::to_string(i) + ".wav"), s);
             names.push_back("line" + std::to_string(i));
-            names.push_back("backwards" + std::to_string(i));
         }
         heard_ = recognise(scratch_->path(), names);
+    }
+    // The lines played backwards, heard only by the test that needs them
+    // (the recogniser takes most of this suite's time).
+    static void hearBackwards() {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < lines_.size(); ++i) names.push_back("backwards" + std::to_string(i));
+        heard_.merge(recognise(scratch_->path(), names));
     }
     static void TearDownTestSuite() {
         delete scratch_;
@@ -209,6 +215,7 @@ TEST_F(RecogniserTest, EveryLineIsUnderstoodAndTheWholeSetScoresHigh) {
 
 TEST_F(RecogniserTest, FailsALinePlayedBackwardsAndALineScoredAgainstTheWrongWords) {
     ASSERT_FALSE(heard_.empty());
+    hearBackwards();
     double worstBackwards = 0, worstWrong = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto said = wordsOf(lines_[i].text);
