@@ -22,6 +22,8 @@ constexpr Vec2 kTaskPadShown{400, 544};
 constexpr int kToolBarZ = 10;
 constexpr Vec2 kStartScreenAway{354, 1284};
 constexpr Vec2 kStartScreenShown{354, 636};
+// The start screen is down 0.25 + 1 s after the build, and stays 10 s.
+constexpr double kStartScreenDown = 1.25, kStartScreenStays = 10.0;
 
 // Finished tools leave past the right edge.
 constexpr float kOffRightX = 800;
@@ -138,7 +140,20 @@ void LevelScene::addStartScreen() {
         act::call([this] { runStartCue(); }),
     });
     // Read out once it has come down, for a child who cannot read it.
-    runOnLayer({act::wait(0.25 + 1.0), act::call([this] { playVoice(frame_.startVoice); })});
+    runOnLayer({act::wait(kStartScreenDown), act::call([this] { readStartScreen(kStartScreenStays); })});
+}
+
+// Under an advert the child neither sees the card nor should hear it over
+// the advert's own sound: the card is read once the overlay is down, if it
+// is still there to be looked at by then.
+void LevelScene::readStartScreen(double stillShown) {
+    if (!overlayPicture()) {
+        playVoice(frame_.startVoice);
+        return;
+    }
+    constexpr double kLookAgain = 1.0 / 60;
+    if (stillShown <= kLookAgain) return;
+    runOnLayer({act::wait(kLookAgain), act::call([this, stillShown] { readStartScreen(stillShown - kLookAgain); })});
 }
 
 void LevelScene::runStartCue() {

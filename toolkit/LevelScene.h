@@ -137,4 +137,7 @@ private:
     void addToolBar();
     void addStartScreen();
     void runStartCue();
+    // Reads the start screen out now, or once the advert's overlay is down
+    // while the screen is still shown for `stillShown` seconds.
+    void readStartScreen(double stillShown);
 };

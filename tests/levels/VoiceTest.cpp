@@ -112,6 +112,24 @@ TEST_P(StartCardVoiceTest, IsNotSaidWithTheVoiceOff) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, StartCardVoiceTest, ::testing::ValuesIn(kCards),
                          [](const auto& p) { return "Level" + std::to_string(p.param.level); });
 
+TEST_F(VoiceTest, UnderAnAdvertTheCardIsReadOnlyOnceTheAdvertHasClosed) {
+    Director::instance().runWithScene(sceneAt(2));
+    wait(4);
+    EXPECT_TRUE(said_.empty());
+    answerAdvert();
+    frames(2);
+    ASSERT_EQ(said_.size(), 1u);
+    EXPECT_EQ(said_[0].path, "voice/start_s2.mp3");
+}
+
+TEST_F(VoiceTest, AnAdvertThatOutlastsTheCardLeavesItUnread) {
+    Director::instance().runWithScene(sceneAt(3));
+    wait(kCardLeaves + 0.5);
+    answerAdvert();
+    wait(1);
+    EXPECT_TRUE(said_.empty());
+}
+
 TEST_F(VoiceTest, LeavingALevelStopsWhatItWasSayingAndTheNextLevelSpeaksForItself) {
     wait(open(1) + kCardDown + 0.5 - now());
     ASSERT_TRUE(Audio::isVoiceSpeaking());
