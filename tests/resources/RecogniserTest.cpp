@@ -246,7 +246,7 @@ double medianPitch(const pack::Pcm& pcm) {
     const long n = pcm.rate / 25, minLag = pcm.rate / 500, maxLag = pcm.rate / 80;
     const auto& x = pcm.samples;
     std::vector<double> pitches;
-    for (long at = 0; at + n + maxLag < long(x.size()); at += n / 2) {
+    for (long at = 0; at + n + maxLag < long(x.size()); at += n) {
         double energy = 0;
         for (long i = 0; i < n; ++i) energy += double(x[size_t(at + i)]) * x[size_t(at + i)];
         if (energy / double(n) < 1000.0 * 1000.0) continue;  // quiet: between words
@@ -254,11 +254,11 @@ double medianPitch(const pack::Pcm& pcm) {
         long bestLag = 0;
         for (long lag = minLag; lag <= maxLag; ++lag) {
             double c = 0, e = 0;
-            for (long i = 0; i < n; ++i) {
+            for (long i = 0; i < n; i += 2) {  // every other sample is plenty for a voice's pitch
                 c += double(x[size_t(at + i)]) * x[size_t(at + i + lag)];
                 e += double(x[size_t(at + i + lag)]) * x[size_t(at + i + lag)];
             }
-            const double r = c / std::sqrt(energy * e + 1e-9);
+            const double r = 2 * c / std::sqrt(energy * 2 * e + 1e-9);
             if (r > best) best = r, bestLag = lag;
         }
         if (best > 0.6) pitches.push_back(double(pcm.rate) / double(bestLag));  // voiced
