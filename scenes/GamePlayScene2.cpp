@@ -26,6 +26,7 @@ const LevelFrame kFrame{
     .startScreenZ = 11,
     .startCue = StartCue::ArmFirstTool,
     .chain = sceneAt,
+    .startVoice = "voice/start_s2.mp3",
 };
 
 // The tool buttons by tag, in the order of the tasks. The sponge is never
@@ -69,6 +70,7 @@ constexpr const char* kGermSound = "sounds/ger1.mp3";
 
 // Task 2: the toy box; the key lies under four toys, each drawn over it.
 constexpr const char* kKeyPanel = "scene2/Key find/2.png";
+constexpr const char* kKeyPanelLine = "voice/s2_key.mp3";  // the words on the box
 constexpr std::array<Placed, 5> kKeyPieces{{
     {"scene2/Key find/3.png", {292, 303}, 1},  // cover 1, the pillow
     {"scene2/Key find/4.png", {367, 267}, 1},  // cover 2, the ball
@@ -189,6 +191,7 @@ void GamePlayScene2::openGermView() {
 // asks to be taken a second later.
 void GamePlayScene2::openKeyPanel() {
     keyPanel_ = growPanel(this, kKeyPanel);
+    playVoice(kKeyPanelLine);
     keyPieces_[kPanelKey].attach(place(keyPanel_, kKeyPieces[kPanelKey]));
     for (std::size_t i = 0; i < kPanelKey; ++i) keyPieces_[i].attach(place(keyPanel_, kKeyPieces[i]));
     runOnLayer({act::wait(1.0), act::call([this] {

@@ -25,6 +25,7 @@ const LevelFrame kFrame{
     .startScreenZ = 11,
     .startCue = StartCue::ArmFirstTool,
     .chain = sceneAt,
+    .startVoice = "voice/start_s3.mp3",
 };
 
 // The tool buttons by tag, in the order of the tasks.

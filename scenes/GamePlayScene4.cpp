@@ -23,6 +23,7 @@ const LevelFrame kFrame{
     .startScreenZ = 15,
     .startCue = StartCue::ArmFirstTool,
     .chain = sceneAt,
+    .startVoice = "voice/start_s4.mp3",
 };
 
 // The shelf the four piece buttons sit on.

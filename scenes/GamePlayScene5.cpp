@@ -24,6 +24,7 @@ const LevelFrame kFrame{
     .startScreenZ = 15,
     .startCue = StartCue::LevelOwn,
     .chain = sceneAt,
+    .startVoice = "voice/start_s5.mp3",
 };
 
 // The tool buttons by tag, in the order of the tasks.

@@ -28,6 +28,7 @@ const LevelFrame kFrame{
     .startScreenZ = 15,
     .startCue = StartCue::LevelOwn,
     .chain = sceneAt,
+    .startVoice = "voice/start_s6.mp3",
 };
 
 // The waiting room: the doctor blinks and waves, and two bubbles wait at
@@ -66,21 +67,22 @@ struct Turn {
     Speaker newPictureOn;
     const char* newPicture;  // null: none
     int indicatorShown;      // kNoIndicator: the conversation is over
+    const char* line;        // the bubble's words, spoken in its speaker's voice
 };
 
 // The pictures 1 to 11 are thus shown in their numeric order (last column).
 constexpr std::array<Turn, GamePlayScene6::kTurns> kConversation{{
-    {A, 1, A, 2.0, A, "scene6/popups/2.png", 1},             // 1.png
-    {A, 1, A, 2.0, A, "scene6/popups/4.png", 2},             // 2.png
-    {B, 2, B, 2.0, B, "scene6/popups/11.png", 1},            // 3.png
-    {A, 1, A, 2.0, A, "scene6/popups/5.png", 1},             // 4.png
-    {A, 1, A, 3.5, A, "scene6/popups/6.png", 1},             // 5.png
-    {A, 1, A, 3.8, A, "scene6/popups/7.png", 1},             // 6.png
-    {A, 1, A, 4.0, A, "scene6/popups/8.png", 1},             // 7.png
-    {A, 1, A, 4.0, A, "scene6/popups/9.png", 1},             // 8.png
-    {A, 1, A, 2.8, A, "scene6/popups/10.png", 1},            // 9.png
-    {A, 1, A, 2.8, A, nullptr, 2},                           // 10.png
-    {B, 2, B, 2.5, B, nullptr, kNoIndicator},                // 11.png
+    {A, 1, A, 2.0, A, "scene6/popups/2.png", 1, "voice/s6_bubble1.mp3"},             // 1.png
+    {A, 1, A, 2.0, A, "scene6/popups/4.png", 2, "voice/s6_bubble2.mp3"},             // 2.png
+    {B, 2, B, 2.0, B, "scene6/popups/11.png", 1, "voice/s6_bubble3.mp3"},            // 3.png
+    {A, 1, A, 2.0, A, "scene6/popups/5.png", 1, "voice/s6_bubble4.mp3"},             // 4.png
+    {A, 1, A, 3.5, A, "scene6/popups/6.png", 1, "voice/s6_bubble5.mp3"},             // 5.png
+    {A, 1, A, 3.8, A, "scene6/popups/7.png", 1, "voice/s6_bubble6.mp3"},             // 6.png
+    {A, 1, A, 4.0, A, "scene6/popups/8.png", 1, "voice/s6_bubble7.mp3"},             // 7.png
+    {A, 1, A, 4.0, A, "scene6/popups/9.png", 1, "voice/s6_bubble8.mp3"},             // 8.png
+    {A, 1, A, 2.8, A, "scene6/popups/10.png", 1, "voice/s6_bubble9.mp3"},            // 9.png
+    {A, 1, A, 2.8, A, nullptr, 2, "voice/s6_bubble10.mp3"},                           // 10.png
+    {B, 2, B, 2.5, B, nullptr, kNoIndicator, "voice/s6_bubble11.mp3"},                // 11.png
 }};
 constexpr double kGrowTime = 0.5, kShrinkTime = 0.5, kAfterShrink = 0.75;
 
@@ -179,8 +181,10 @@ void GamePlayScene6::playTurn(int n) {
 
     Sprite* bubble = bubbles_[t.bubble];
     bubble->runAction(act::scaleTo(kGrowTime, 1.0f));
+    // A bubble stays up until its words have been said, however long they take.
+    const double heard = playVoice(t.line);
     runOnLayer({
-        act::wait(t.readingTime),
+        act::wait(std::max(t.readingTime, heard)),
         act::call([bubble] { bubble->runAction(act::scaleTo(kShrinkTime, 0.0f)); }),
         act::wait(kAfterShrink),
         act::call([this, n] { endTurn(n); }),

@@ -31,6 +31,8 @@ constexpr const char* kFlashPicture = "Dress/flash.png";
 constexpr Vec2 kFlashAt{320, 480};
 constexpr int kFlashZ = 4;
 constexpr double kFlashFades = 0.6;
+// The words on the photo's frame, read out as the photo comes.
+constexpr const char* kPhotoLine = "voice/photo.mp3";
 
 }  // namespace
 
@@ -59,6 +61,7 @@ bool GamePlaySceneSnapShot::init() {
                    }}},
                  {});
     scheduleUpdate();
+    playVoice(kPhotoLine);
     Director::instance().textureCache().removeUnusedTextures();
     return true;
 }

@@ -25,6 +25,7 @@ const LevelFrame kFrame{
     .startScreenZ = 11,
     .startCue = StartCue::ArmFirstTool,
     .chain = sceneAt,
+    .startVoice = "voice/start_s1.mp3",
 };
 
 // The tool buttons by tag, in the order of the tasks.
@@ -69,6 +70,7 @@ constexpr std::array<BagItem, 3> kBagItems{{
     {{"scene1/dressPack/5.png", {190, 382}, 11}, {333, 144}},
 }};
 constexpr float kPackedScale = 0.25f;
+constexpr const char* kBagLabelLine = "voice/s1_bag.mp3";  // the words on the tray
 
 // Task 4: the handbag, on the character.
 constexpr Placed kHandbag{"scene1/handBag/1.png", {-50, 406}, 11};
@@ -78,6 +80,9 @@ constexpr Vec2 kHandbagAt{18, 630};
 
 // Task 5: the stethoscope goes round her neck.
 constexpr Vec2 kStethoscopeAt{195.3f, 686};
+
+// The list on the task pad, read out as it comes down and is ticked.
+constexpr const char* kListLine = "voice/s1_list.mp3";
 
 // The next arrow's nudge once the level is done.
 constexpr float kNudgeX = 6, kNudgeTime = 0.15f;
@@ -159,6 +164,7 @@ void GamePlaySceneT3::bringBag() {
     place(bag_, kBagDetail);
     for (std::size_t i = 0; i < kBagItems.size(); ++i) bagItems_[i].attach(place(bag_, kBagItems[i].item));
     bag_->runAction(act::bounceInOut(act::moveTo(1.0, kBagShown)));
+    playVoice(kBagLabelLine);
     runOnLayer({act::wait(1.0), act::call([this] {
                     bagItems_[0].setTappable(true);
                     pulse(bagItems_[0].node());
@@ -180,7 +186,7 @@ void GamePlaySceneT3::hangStethoscope() {
     stethoscope_->runAction(act::bounceIn(act::moveTo(1.0, kStethoscopeAt)));
     runOnLayer({act::wait(1.0), act::call([this] { stethoscope_->setScale(1.0f); }),  //
                 act::wait(1.0), act::call([this] { completionCue(); }),               //
-                act::wait(1.0), act::call([this] { padDown(); }),                     // 3 s
+                act::wait(1.0), act::call([this] { padDown(); playVoice(kListLine); }),  // 3 s
                 act::wait(2.25), act::call([this] { showTicks(); }),                  // 5.25 s
                 act::wait(3.5), act::call([this] { padUp(); }),                       // 8.75 s
                 act::wait(2.0), act::call([this] { shakeNode(nextArrow_, kNudgeX, 0, kNudgeTime); })});

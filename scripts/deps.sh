@@ -13,12 +13,14 @@ PLAY=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
   libjansson-dev libcairo2-dev libmp3lame-dev zlib1g-dev fonts-dejavu-core
+  festival festvox-us-slt-hts
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2 libxtst-dev
+  pocketsphinx pocketsphinx-en-us
 )
 
 check=false

@@ -208,13 +208,9 @@ void Hints::give(const Moment& moment) {
     if (sound_) say(*sound_, moment.step->line);
 }
 
-// The line is spoken on the sound helper's voice channel, Music::playVoice.
-// Until the sound helper has that channel, a hint is shown and logged with
-// its line's path, and nothing is heard.
-void Hints::say(Music& sound, const std::string& line) {
-    (void)sound;
-    (void)line;
-}
+// The line is spoken on the sound helper's voice channel: it stops the line
+// before, ducks the music, and is silent when a grown-up turned the voice off.
+void Hints::say(Music& sound, const std::string& line) { sound.playVoice(line); }
 
 void Hints::show(double t) {
     switch (aim_.gesture) {

@@ -23,6 +23,8 @@ constexpr int kToolBarZ = 10;
 constexpr Vec2 kStartScreenAway{354, 1284};
 constexpr Vec2 kStartScreenShown{354, 636};
 constexpr float kDesignHeight = 960;
+// The start screen is down 0.25 + 1 s after the build, and stays 10 s.
+constexpr double kStartScreenDown = 1.25, kStartScreenStays = 10.0;
 
 // Finished tools leave past the right edge.
 constexpr float kOffRightX = 800;
@@ -158,6 +160,21 @@ void LevelScene::addStartScreen() {
         act::wait(1.0),
         act::call([this] { runStartCue(); }),
     });
+    // Read out once it has come down, for a child who cannot read it.
+    runOnLayer({act::wait(kStartScreenDown), act::call([this] { readStartScreen(kStartScreenStays); })});
+}
+
+// Under an advert the child neither sees the card nor should hear it over
+// the advert's own sound: the card is read once the overlay is down, if it
+// is still there to be looked at by then.
+void LevelScene::readStartScreen(double stillShown) {
+    if (!overlayPicture()) {
+        playVoice(frame_.startVoice);
+        return;
+    }
+    constexpr double kLookAgain = 1.0 / 60;
+    if (stillShown <= kLookAgain) return;
+    runOnLayer({act::wait(kLookAgain), act::call([this, stillShown] { readStartScreen(stillShown - kLookAgain); })});
 }
 
 void LevelScene::runStartCue() {

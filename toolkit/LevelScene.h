@@ -44,6 +44,7 @@ struct LevelFrame {
     int startScreenZ;
     StartCue startCue;
     SceneAt chain;                                // where the arrows lead
+    const char* startVoice;                       // the start screen read out as it lands
 };
 
 inline constexpr int kTaskCount = 5;
@@ -146,4 +147,7 @@ private:
     void addStartScreen();
     void runStartCue();
     void watchForStalls();
+    // Reads the start screen out now, or once the advert's overlay is down
+    // while the screen is still shown for `stillShown` seconds.
+    void readStartScreen(double stillShown);
 };

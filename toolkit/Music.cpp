@@ -1,6 +1,7 @@
 #include "toolkit/Music.h"
 
 #include "engine/core/services/Settings.h"
+#include "toolkit/VoiceLines.h"
 
 namespace {
 std::string& lastTune() {
@@ -38,3 +39,17 @@ void Music::setEffectsMuted(bool muted) {
     engine::Settings::instance().setBool(kEffectsMuteKey, muted);
     if (muted) Music().stopAllEffect();
 }
+
+bool Music::voiceMuted() { return engine::Settings::instance().getBool(kVoiceMuteKey, false); }
+
+void Music::setVoiceMuted(bool muted) {
+    engine::Settings::instance().setBool(kVoiceMuteKey, muted);
+    if (muted) Music().stopVoice();
+}
+
+double Music::playVoice(const std::string& path) {
+    if (voiceMuted()) return 0;
+    return engine::Audio::playVoice(path, voice::wordsOf(path));
+}
+
+void Music::stopVoice() { engine::Audio::stopVoice(); }

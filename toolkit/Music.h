@@ -9,6 +9,7 @@
 // Settings-store keys the game reads (and never writes). Absent means false.
 inline constexpr const char* kMusicMuteKey = "isMuteOnOff";   // true: no background music
 inline constexpr const char* kEffectsMuteKey = "isSoundMute";  // true: no effects
+inline constexpr const char* kVoiceMuteKey = "isVoiceMute";    // true: nothing is spoken
 
 class Music {
 public:
@@ -16,8 +17,16 @@ public:
     void playbackGroundMusic(const std::string& path);
     // Starts an effect (pitch 1, pan 0, gain 1) and returns its id; 0 when effects are muted.
     engine::EffectId playEffect(const std::string& path, bool loop = false);
-    // Stops every playing effect, muted or not.
+    // Stops every playing effect, muted or not; a line being spoken goes on.
     void stopAllEffect();
+
+    // Speaks the line at path ("voice/…mp3"; its words come from the pack's
+    // table of lines), stopping the line before and lowering the music while
+    // it lasts; unless the voice is muted. Returns how long the child hears
+    // it, in seconds: 0 when muted or missing.
+    double playVoice(const std::string& path);
+    // Stops the line being spoken, muted or not.
+    void stopVoice();
 
     // The tune the game last asked for, muted or not ("" before any): what a
     // switch that turns the music back on starts again.
@@ -26,10 +35,13 @@ public:
     static void forgetRequestedTune();
 
     // A grown-up's switches: each writes its key, and the sound follows at
-    // once. Muting stops what plays (the music, or every effect); turning the
-    // music back on starts the requested tune again, as it would have played.
+    // once. Muting stops what plays (the music, every effect, or the line
+    // being spoken); turning the music back on starts the requested tune
+    // again, as it would have played.
     static void setMusicMuted(bool muted);
     static void setEffectsMuted(bool muted);
+    static void setVoiceMuted(bool muted);
     static bool musicMuted();
     static bool effectsMuted();
+    static bool voiceMuted();
 };

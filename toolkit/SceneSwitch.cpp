@@ -11,6 +11,8 @@ void moveToScene(Layer& from, const SceneMove& move, const std::function<Scene*(
     Music music;
     Director& director = Director::instance();
     if (move.stopLayerActions) from.stopAllActions();
+    // What the scene was saying belongs to it; the next scene speaks for itself.
+    music.stopVoice();
     for (int i = 0; i < move.clicks; ++i) {
         music.stopAllEffect();
         music.playEffect(kClickSound, false);

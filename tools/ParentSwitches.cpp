@@ -5,11 +5,12 @@
 
 namespace runner {
 
-void muteAtStart(bool music, bool effects) {
+void muteAtStart(bool music, bool effects, bool voice) {
     // Before anything plays, so only the store is told; an unasked key keeps what it holds.
     auto& settings = engine::Settings::instance();
     if (music) settings.setBool(kMusicMuteKey, true);
     if (effects) settings.setBool(kEffectsMuteKey, true);
+    if (voice) settings.setBool(kVoiceMuteKey, true);
 }
 
 std::string parentSwitch(SDL_Keycode key) {
@@ -22,6 +23,11 @@ std::string parentSwitch(SDL_Keycode key) {
         const bool off = !Music::effectsMuted();
         Music::setEffectsMuted(off);
         return off ? "sound effects off (S turns them on again)" : "sound effects on";
+    }
+    if (key == SDLK_v) {
+        const bool off = !Music::voiceMuted();
+        Music::setVoiceMuted(off);
+        return off ? "voice off (V turns it on again)" : "voice on";
     }
     return "";
 }

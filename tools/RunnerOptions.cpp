@@ -48,6 +48,7 @@ std::string usage() {
            "                      (default: \"Clinic Day\" in the desktop's pictures folder)\n"
            "  --mute-music        start with the music off; the choice is kept (M in the window flips it)\n"
            "  --mute-effects      start with the sound effects off; kept too (S in the window flips it)\n"
+           "  --mute-voice        start with the voice off; kept too (V in the window flips it)\n"
            "  --version           the program's name and version\n"
            "  --help              this text\n";
 }
@@ -79,7 +80,7 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
         };
         const bool isSwitch =
             flag == "--headless" || flag == "--allow-open" || flag == "--help" || flag == "--version" ||
-            flag == "--mute-music" || flag == "--mute-effects" || flag == "--draw-every-frame" ||
+            flag == "--mute-music" || flag == "--mute-effects" || flag == "--mute-voice" || flag == "--draw-every-frame" ||
             flag == "--software";
         if (isSwitch && attached) {
             error = flag + " takes no value";
@@ -92,6 +93,8 @@ std::optional<RunnerOptions> parseOptions(const std::vector<std::string>& args, 
             o.muteMusic = true;
         } else if (flag == "--mute-effects") {
             o.muteEffects = true;
+        } else if (flag == "--mute-voice") {
+            o.muteVoice = true;
         } else if (flag == "--headless") {
             o.headless = true;
         } else if (flag == "--draw-every-frame") {

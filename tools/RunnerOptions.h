@@ -25,6 +25,7 @@ struct RunnerOptions {
     bool version = false;
     bool muteMusic = false;    // start with the music off (and keep it so)
     bool muteEffects = false;  // start with the sound effects off
+    bool muteVoice = false;    // start with the voice off
 };
 
 // Parses argv (without the program name). On failure returns nullopt and

@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     FileUtils::instance().setSearchPaths({opt.resources});
     FileUtils::instance().setWritablePath(opt.writable);
     Settings::instance().open(store);
-    runner::muteAtStart(opt.muteMusic, opt.muteEffects);
+    runner::muteAtStart(opt.muteMusic, opt.muteEffects, opt.muteVoice);
     // The game sends the link it reads from its settings; the flag sets that,
     // and like every setting it is kept.
     if (!opt.moreAppsLink.empty()) Settings::instance().setString(kMoreAppsLinkKey, opt.moreAppsLink);

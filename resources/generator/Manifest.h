@@ -20,6 +20,7 @@ struct PictureEntry {
 struct SoundEntry {
     std::string path;
     const json_t* synth = nullptr;  // the recipe; "fn" names the instrument
+    std::string text;               // a spoken line's words ("fn": "speech")
     std::string description;
 };
 

@@ -1,6 +1,7 @@
 // respack: turns the manifest into the game's resource pack.
 //
 //   respack --manifest manifest.json --font F.ttf --bold-font B.ttf --out DIR [--only TEXT] [--jobs N]
+//           [--text2wave PROGRAM] [--voice-cache DIR]
 //   respack --manifest manifest.json --font F.ttf --bold-font B.ttf --pack DIR --contact-sheet FILE.png
 //
 // The two font files are the pack's whole typeface: text is drawn from them
@@ -8,11 +9,15 @@
 // The first form draws every picture and synthesises every sound under DIR;
 // --only limits it to paths containing TEXT (handy while drawing). The second
 // form lays every picture of an existing pack on one labelled sheet.
+// Spoken lines are said by Festival's text2wave (PROGRAM, default "text2wave"
+// on the PATH); --voice-cache keeps what it said by the words, so a pack
+// drawn again for a changed picture does not speak every line again.
 #include "ContactSheet.h"
 #include "Manifest.h"
 #include "Paint.h"
 #include "Routines.h"
 #include "Sound.h"
+#include "Speech.h"
 
 #include <cairo.h>
 
@@ -33,6 +38,7 @@ namespace {
 
 struct Options {
     std::string manifest, out, pack, sheet, only, font, boldFont;
+    SpeechSettings speech{"text2wave", ""};
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -51,6 +57,8 @@ Options parse(int argc, char** argv) {
         else if (a == "--only") o.only = value();
         else if (a == "--font") o.font = value();
         else if (a == "--bold-font") o.boldFont = value();
+        else if (a == "--text2wave") o.speech.text2wave = value();
+        else if (a == "--voice-cache") o.speech.cacheDir = value();
         else if (a == "--jobs") o.jobs = unsigned(std::max(1, std::stoi(value())));
         else throw std::runtime_error("unknown option " + a);
     }
@@ -77,9 +85,19 @@ void drawPicture(const PictureEntry& p, const fs::path& file) {
         throw std::runtime_error(p.path + ": " + cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : written));
 }
 
-void makeSound(const SoundEntry& s, const fs::path& file) {
+void makeSound(const SoundEntry& s, const fs::path& file, const SpeechSettings& speech) {
     const json_t* kbps = json_object_get(s.synth, "kbps");
-    writeMp3(file.string(), synthesise(s.synth), json_is_number(kbps) ? int(json_number_value(kbps)) : 96);
+    const json_t* fn = json_object_get(s.synth, "fn");
+    const json_t* speaker = json_object_get(s.synth, "speaker");
+    const bool spoken = json_is_string(fn) && std::string(json_string_value(fn)) == "speech";
+    try {
+        writeMp3(file.string(),
+                 spoken ? speak(s.text, json_is_string(speaker) ? json_string_value(speaker) : "", speech)
+                        : synthesise(s.synth),
+                 json_is_number(kbps) ? int(json_number_value(kbps)) : 96);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(s.path + ": " + e.what());
+    }
 }
 
 // Runs `work(i)` for i in [0, count) on `jobs` threads; the first failure wins.
@@ -121,7 +139,7 @@ void buildPack(const Manifest& m, const Options& o) {
     const size_t total = pictures.size() + sounds.size();
     parallelFor(total, o.jobs, [&](size_t i) {
         if (i < sounds.size())  // the long tune starts first
-            makeSound(*sounds[i], out / sounds[i]->path);
+            makeSound(*sounds[i], out / sounds[i]->path, o.speech);
         else
             drawPicture(*pictures[i - sounds.size()], out / pictures[i - sounds.size()]->path);
     });

@@ -16,6 +16,7 @@
 #include "GameDriver.h"
 #include "PhotoFixture.h"
 #include "engine/core/graph/Transition.h"
+#include "engine/core/services/Settings.h"
 #include "scenes/GamePlayScene2.h"
 #include "scenes/GamePlayScene3.h"
 #include "scenes/GamePlayScene4.h"
@@ -23,6 +24,7 @@
 #include "scenes/GamePlayScene6.h"
 #include "scenes/GamePlaySceneSnapShot.h"
 #include "scenes/GamePlaySceneT3.h"
+#include "toolkit/Music.h"
 
 using namespace engine;
 
@@ -102,6 +104,7 @@ protected:
     void SetUp() override {
         PhotoTest::SetUp();
         session_->listen([this](const std::string& event, const TraceFields& fields) {
+            if (event == "voice") said_.push_back({now(), text(fields, "path"), text(fields, "text")});
             if (event != "hint") return;
             hints_.push_back({now(), text(fields, "scene"), text(fields, "what"), text(fields, "gesture"),
                               text(fields, "path"), static_cast<long>(number(fields, "task")),
@@ -126,7 +129,12 @@ protected:
         return waitUntil([&] { return hints_.size() > before; }, limit) ? hints_.back().at : -1;
     }
 
+    struct Said {
+        double at;
+        std::string path, words;
+    };
     std::vector<HintSeen> hints_;
+    std::vector<Said> said_;
 };
 
 class EveryLevel : public HintTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -184,6 +192,31 @@ TEST_P(EveryLevel, NoHintComesWhileTheAdvertCoversTheLevel) {
     const double answered = now();
     ASSERT_GT(nextHint(kFirst + 1), 0);
     EXPECT_NEAR(hints_.back().at - answered, kFirst, 3 * kFrame);
+}
+
+// A child who cannot read hears what to do: each hint says its task's line,
+// in words, on the voice channel; with the voice switched off the hand still
+// comes and nothing is said.
+TEST_P(EveryLevel, AHintSaysItsLineUnlessTheVoiceIsOff) {
+    const LevelCase& c = GetParam();
+    for (const bool voiceOff : {false, true}) {
+        SCOPED_TRACE(voiceOff ? "voice off" : "voice on");
+        Settings::instance().setBool(kVoiceMuteKey, voiceOff);
+        hints_.clear();
+        open(c.make);
+        said_.clear();
+        const double at = nextHint(kFirst + 1);
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(handShown());
+        if (voiceOff) {
+            EXPECT_TRUE(said_.empty()) << said_.front().path;
+        } else {
+            ASSERT_EQ(said_.size(), 1u);
+            EXPECT_EQ(said_[0].path, c.line);
+            EXPECT_FALSE(said_[0].words.empty());
+            EXPECT_NEAR(said_[0].at, at, kFrame);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(kLevels),

@@ -1,10 +1,12 @@
 // The grown-up's switches of the desktop window, pressed while the main menu
 // plays: M silences the music at once and brings the same tune back, S
-// silences the effects; each flip lands in the settings store under the key
+// silences the effects, V the voice; each flip lands in the settings store under the key
 // the game reads, so it lasts to the next start.
 #include "MenuFixture.h"
+#include "engine/core/services/Audio.h"
 #include "engine/core/services/Settings.h"
 #include "scenes/MainMenu.h"
+#include "scenes/SceneOrder.h"
 #include "tools/ParentSwitches.h"
 
 using namespace engine;
@@ -44,14 +46,37 @@ TEST_F(ParentSwitchesTest, STurnsTheEffectsOffAndTheGameHearsIt) {
     EXPECT_FALSE(Settings::instance().getBool("isSoundMute"));
 }
 
+TEST_F(ParentSwitchesTest, VCutsTheLineBeingSaidAndTheNextLevelSaysNothingUntilItIsPressedAgain) {
+    Director::instance().runWithScene(sceneAt(1));
+    answerAdvert();
+    wait(1.5);  // Level 1's card has come down and is being read out
+    ASSERT_TRUE(Audio::isVoiceSpeaking());
+    EXPECT_NE(runner::parentSwitch(SDLK_v), "");
+    EXPECT_TRUE(Settings::instance().getBool("isVoiceMute"));
+    EXPECT_FALSE(Audio::isVoiceSpeaking());
+    EXPECT_FLOAT_EQ(audio_->musicGain(), 1.0f);
+
+    const auto said = audio_->voices().size();
+    Director::instance().replaceScene(sceneAt(2));
+    answerAdvert();
+    wait(2);
+    EXPECT_EQ(audio_->voices().size(), said);
+
+    EXPECT_NE(runner::parentSwitch(SDLK_v), "");
+    EXPECT_FALSE(Settings::instance().getBool("isVoiceMute"));
+}
+
 TEST_F(ParentSwitchesTest, OtherKeysAndTheStartFlagsLeaveUnaskedKeysAlone) {
     EXPECT_EQ(runner::parentSwitch(SDLK_q), "");
-    runner::muteAtStart(false, true);
+    runner::muteAtStart(false, true, false);
     EXPECT_FALSE(Settings::instance().getBool("isMuteOnOff"));
     EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
-    runner::muteAtStart(true, false);
+    runner::muteAtStart(true, false, false);
     EXPECT_TRUE(Settings::instance().getBool("isMuteOnOff"));
     EXPECT_TRUE(Settings::instance().getBool("isSoundMute"));
+    EXPECT_FALSE(Settings::instance().getBool("isVoiceMute"));
+    runner::muteAtStart(false, false, true);
+    EXPECT_TRUE(Settings::instance().getBool("isVoiceMute"));
 }
 
 TEST_F(ParentSwitchesTest, MusicBackOnBeforeAnySceneAskedForATunePlaysNothing) {

@@ -78,4 +78,30 @@ TEST(EventLogFile, AHostLineOfBadBytesStillLeavesALogOfJsonLines) {
     EXPECT_EQ(received, 2);
 }
 
+// Level 1 from the main menu: its card is read out, with its words, as a
+// voice event; with --mute-voice nothing is said, and the choice is kept.
+TEST(EventLogFile, ALineIsLoggedWithItsWordsAndMuteVoiceSaysNothingAndIsKept) {
+    const ScratchDir dir("eventlog-voice");
+    writeText(dir / "level1.script", "wait 2\ntap 116 562\nwait 1.5\ntap 392 84\nwait 3\nquit\n");
+    auto voices = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--headless", "--resources", resourceDir(), "--writable",
+                                      (dir / "w").string(), "--script", "level1.script", "--events", "events.jsonl"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = runClinicDay(args, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> said;
+        for (const std::string& line : lines(readText(dir / "events.jsonl")))
+            if (line.find("\"event\":\"voice\"") != std::string::npos) said.push_back(line);
+        return said;
+    };
+    const auto spoken = voices({});
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_NE(spoken[0].find("\"path\":\"voice/start_s1.mp3\",\"text\":\"Getting ready. Brush, comb and pack the "
+                             "bag for the clinic!\""),
+              std::string::npos)
+        << spoken[0];
+    EXPECT_TRUE(voices({"--mute-voice"}).empty());
+    EXPECT_TRUE(voices({}).empty());  // kept in the settings store
+}
+
 }  // namespace

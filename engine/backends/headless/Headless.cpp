@@ -31,7 +31,18 @@ void RecordingAudio::stopAllEffects() {
     for (auto& e : effects_) e.stopped = true;
 }
 
+void RecordingAudio::playVoice(const std::string& fullPath) {
+    stopVoice();
+    voices_.push_back({fullPath, false});
+}
+
+void RecordingAudio::stopVoice() {
+    if (!voices_.empty()) voices_.back().stopped = true;
+}
+
 void RecordingAudio::clear() {
+    voices_.clear();
+    musicGain_ = 1.0f;
     effects_.clear();
     music_.clear();
     stopAll_ = 0;

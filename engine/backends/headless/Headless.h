@@ -38,6 +38,16 @@ public:
     void playEffect(EffectId id, const std::string& fullPath, bool loop, float pitch, float pan,
                     float gain) override;
     void stopAllEffects() override;
+    void playVoice(const std::string& fullPath) override;
+    void stopVoice() override;
+    void setMusicGain(float gain) override { musicGain_ = gain; }
+
+    struct Voice {
+        std::string path;  // full path
+        bool stopped;      // ended, or cut short by the next line
+    };
+    const std::vector<Voice>& voices() const { return voices_; }
+    float musicGain() const { return musicGain_; }
 
     const std::vector<Effect>& effects() const { return effects_; }
     const std::vector<std::string>& music() const { return music_; }
@@ -49,6 +59,8 @@ private:
     std::vector<std::string> music_;
     bool musicPlaying_ = false;
     std::size_t stopAll_ = 0;
+    std::vector<Voice> voices_;
+    float musicGain_ = 1.0f;
 };
 
 }  // namespace engine::headless

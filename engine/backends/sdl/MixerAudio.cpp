@@ -15,6 +15,11 @@ namespace engine::sdl {
 
 namespace {
 constexpr int kChannels = 16;
+// Channel 0 speaks; the rest, one group, play the effects.
+constexpr int kVoiceChannel = 0;
+constexpr int kEffectGroup = 1;
+// A sound cut dead mid-wave clicks: what is stopped fades out over a few ms.
+constexpr int kFadeMs = 10;
 }
 
 namespace {
@@ -61,6 +66,8 @@ std::shared_ptr<AudioBackend> openAudio() {
     }
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(1);  // effects never take the voice's channel
+    Mix_GroupChannels(kVoiceChannel + 1, kChannels - 1, kEffectGroup);
     return std::shared_ptr<AudioBackend>(new MixerAudio());
 }
 
@@ -120,11 +127,21 @@ void MixerAudio::playEffect(EffectId id, const std::string& fullPath, bool loop,
 }
 
 void MixerAudio::stopAllEffects() {
-    // A sound cut dead mid-wave clicks, and every button press stops all
-    // effects before its own click: each one fades out over a few ms instead.
-    constexpr int kFadeMs = 10;
-    Mix_FadeOutChannel(-1, kFadeMs);
+    // Every button press stops all effects before its own click: each fades
+    // out over a few ms; the voice speaks on.
+    Mix_FadeOutGroup(kEffectGroup, kFadeMs);
     channels_.clear();
+}
+
+void MixerAudio::playVoice(const std::string& fullPath) {
+    Mix_HaltChannel(kVoiceChannel);
+    if (Mix_Chunk* chunk = chunkFor(fullPath)) Mix_PlayChannel(kVoiceChannel, chunk, 0);
+}
+
+void MixerAudio::stopVoice() { Mix_FadeOutChannel(kVoiceChannel, kFadeMs); }
+
+void MixerAudio::setMusicGain(float gain) {
+    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 int MixerAudio::channelOf(EffectId id) const {

@@ -1,5 +1,6 @@
 #pragma once
-// Sound through SDL2_mixer: one music stream and a pool of effect channels.
+// Sound through SDL2_mixer: one music stream, a channel kept for the voice
+// and a pool of effect channels beside it.
 // Loop flag, pan (-1 left … 1 right) and gain (0 … 1) are honoured; pitch
 // other than 1.0 plays at 1.0. Effect ids come from the engine's facade and
 // are mapped here to the channel that plays them.
@@ -27,6 +28,9 @@ public:
     void playEffect(EffectId id, const std::string& fullPath, bool loop, float pitch, float pan,
                     float gain) override;
     void stopAllEffects() override;
+    void playVoice(const std::string& fullPath) override;
+    void stopVoice() override;
+    void setMusicGain(float gain) override;
 
     // The mixer's channel now playing this effect, or -1.
     int channelOf(EffectId id) const;

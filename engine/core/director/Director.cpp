@@ -9,6 +9,7 @@
 #include "engine/core/input/EventDispatcher.h"
 #include "engine/core/render/TextureCache.h"
 #include "engine/core/render/View.h"
+#include "engine/core/services/Audio.h"
 #include "engine/core/services/Settings.h"
 
 namespace engine {
@@ -202,6 +203,7 @@ void Director::step(double dt) {
         dispatcher_->dispatchTouch(t.phase, t.location, heard ? &order : nullptr);
     }
 
+    Audio::advance(dt);
     for (Node* node : std::vector<Node*>(updated_))
         if (std::find(updated_.begin(), updated_.end(), node) != updated_.end() && node->isRunning() &&
             !node->isPaused())

@@ -1,7 +1,10 @@
 #include "engine/core/services/Audio.h"
 
-#include "engine/core/services/FileUtils.h"
+#include <map>
+
+#include "engine/core/services/Mp3Length.h"
 #include "engine/core/base/Trace.h"
+#include "engine/core/services/FileUtils.h"
 
 namespace engine {
 
@@ -14,6 +17,30 @@ EffectId& lastId() {
     static EffectId id = 0;
     return id;
 }
+struct Voice {
+    double left = 0;  // seconds still to speak
+    bool speaking = false;
+};
+Voice& voice() {
+    static Voice v;
+    return v;
+}
+// A line's length, read once per file.
+double lengthOf(const std::string& fullPath) {
+    static std::map<std::string, double> lengths;
+    auto it = lengths.find(fullPath);
+    if (it != lengths.end()) return it->second;
+    const auto bytes = FileUtils::readFile(fullPath);
+    const auto length = bytes ? mp3Length(*bytes) : std::nullopt;
+    if (!length) logOnce("voice:" + fullPath, "unreadable voice line: " + fullPath);
+    return lengths[fullPath] = length.value_or(0.0);
+}
+void endVoice() {
+    if (!voice().speaking) return;
+    voice() = {};
+    current()->stopVoice();
+    current()->setMusicGain(1.0f);
+}
 std::string resolve(const std::string& path) {
     std::string full = FileUtils::instance().fullPathFor(path);
     if (full.empty()) logOnce("sound:" + path, "missing sound: " + path);
@@ -23,6 +50,7 @@ std::string resolve(const std::string& path) {
 
 void Audio::setBackend(std::shared_ptr<AudioBackend> backend) {
     current() = backend ? std::move(backend) : std::make_shared<SilentAudio>();
+    voice() = {};
 }
 
 AudioBackend& Audio::backend() { return *current(); }
@@ -45,6 +73,28 @@ EffectId Audio::playEffect(const std::string& path, bool loop, float pitch, floa
 void Audio::stopAllEffects() {
     Trace::emit("stop_effects");
     current()->stopAllEffects();
+}
+
+double Audio::playVoice(const std::string& path, const std::string& text) {
+    Trace::emit("voice", {{"path", path}, {"text", text}});
+    const std::string full = resolve(path);
+    const double length = full.empty() ? 0.0 : lengthOf(full);
+    endVoice();
+    if (length <= 0) return 0;
+    current()->setMusicGain(kMusicUnderVoice);
+    current()->playVoice(full);
+    voice() = {length, true};
+    return length;
+}
+
+void Audio::stopVoice() { endVoice(); }
+
+bool Audio::isVoiceSpeaking() { return voice().speaking; }
+
+void Audio::advance(double dt) {
+    if (!voice().speaking) return;
+    voice().left -= dt;
+    if (voice().left <= 1e-9) endVoice();  // sums of frames are not exact in binary
 }
 
 }  // namespace engine
