@@ -23,3 +23,16 @@ engine::EffectId Music::playEffect(const std::string& path, bool loop) {
 }
 
 void Music::stopAllEffect() { engine::Audio::stopAllEffects(); }
+
+void Music::setMusicMuted(bool muted) {
+    engine::Settings::instance().setBool(kMusicMuteKey, muted);
+    if (muted)
+        engine::Audio::stopBackgroundMusic();
+    else if (!requestedTune().empty())
+        Music().playbackGroundMusic(requestedTune());
+}
+
+void Music::setEffectsMuted(bool muted) {
+    engine::Settings::instance().setBool(kEffectsMuteKey, muted);
+    if (muted) engine::Audio::stopAllEffects();
+}

@@ -6,7 +6,8 @@
 
 #include "engine/core/Audio.h"
 
-// Settings-store keys the game reads (and never writes). Absent means false.
+// Settings-store keys the game reads; only a grown-up's switch writes them
+// (the corner on the main menu, the window's M and S keys). Absent means false.
 inline constexpr const char* kMusicMuteKey = "isMuteOnOff";   // true: no background music
 inline constexpr const char* kEffectsMuteKey = "isSoundMute";  // true: no effects
 
@@ -18,6 +19,13 @@ public:
     engine::EffectId playEffect(const std::string& path, bool loop = false);
     // Stops every playing effect, muted or not.
     void stopAllEffect();
+
+    // A grown-up's switches: write the key, so the choice lasts to the next
+    // start, and make it heard at once. Music off stops the tune; back on, the
+    // tune the scene asked for starts again, as it would have. Effects off
+    // stops every effect playing.
+    static void setMusicMuted(bool muted);
+    static void setEffectsMuted(bool muted);
 
     // The tune the game last asked for, muted or not ("" before any): what a
     // switch that turns the music back on starts again.

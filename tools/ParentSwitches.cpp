@@ -1,6 +1,5 @@
 #include "tools/ParentSwitches.h"
 
-#include "engine/core/Audio.h"
 #include "engine/core/Settings.h"
 #include "toolkit/Music.h"
 
@@ -8,13 +7,7 @@ namespace runner {
 
 namespace {
 
-// Flips a key and answers its new value.
-bool flip(const char* key) {
-    auto& settings = engine::Settings::instance();
-    const bool muted = !settings.getBool(key, false);
-    settings.setBool(key, muted);
-    return muted;
-}
+bool isOn(const char* key) { return engine::Settings::instance().getBool(key, false); }
 
 }  // namespace
 
@@ -26,20 +19,14 @@ void muteAtStart(bool music, bool effects) {
 
 std::string parentSwitch(SDL_Keycode key) {
     if (key == SDLK_m) {
-        if (flip(kMusicMuteKey)) {
-            engine::Audio::stopBackgroundMusic();
-            return "music off (M turns it on again)";
-        }
-        // Back on: the tune the scene asked for starts again, as it would have.
-        if (!Music::requestedTune().empty()) Music().playbackGroundMusic(Music::requestedTune());
-        return "music on";
+        const bool muted = !isOn(kMusicMuteKey);
+        Music::setMusicMuted(muted);
+        return muted ? "music off (M turns it on again)" : "music on";
     }
     if (key == SDLK_s) {
-        if (flip(kEffectsMuteKey)) {
-            engine::Audio::stopAllEffects();
-            return "sound effects off (S turns them on again)";
-        }
-        return "sound effects on";
+        const bool muted = !isOn(kEffectsMuteKey);
+        Music::setEffectsMuted(muted);
+        return muted ? "sound effects off (S turns them on again)" : "sound effects on";
     }
     return "";
 }

@@ -25,7 +25,6 @@
 #include "engine/core/Trace.h"
 #include "bridge/MoreAppsLink.h"
 #include "host/DesktopHost.h"
-#include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
 #include "tools/PackCheck.h"
@@ -253,13 +252,10 @@ int main(int argc, char** argv) {
     host.manualAds = opt.manualAds;
     // Without --more-apps the host keeps its own default link.
     if (!opt.moreAppsLink.empty()) host.moreAppsLink = opt.moreAppsLink;
-    host.allowOpen = opt.allowOpen;
+    // The game's own gate stands before the link. A person at the window has
+    // answered it; a replay answers it by script, and opens nothing unless asked.
+    host.allowOpen = opt.allowOpen || (!opt.headless && opt.script.empty());
     host.galleryDir = opt.galleryDir;
-    // Someone at the window can answer the parental gate; a replay has nobody.
-    if (!opt.headless && opt.script.empty())
-        host.askGrownUp = [&shown](const GateQuestion& q) {
-            return askGrownUpInWindow(q, shown.window ? shown.window->window() : nullptr);
-        };
     installDesktopHost(host);
 
     int code = 0;

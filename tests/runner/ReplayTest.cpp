@@ -245,7 +245,8 @@ TEST(Runner, ATerminatedRunEndsAs143WithItsLogWhole) {
 
 TEST(Runner, TheMoreAppsFlagIsTheLinkTheMainMenuSends) {
     const ScratchDir dir = scratch("more-apps");
-    writeText(dir / "s.script", "wait 1\ntap 140 90\nwait 0.1\n");
+    // Seed 1's first question is 30 + 15, its answers 47, 45, 35 left to right.
+    writeText(dir / "s.script", "wait 1\ntap 140 90\nwait 0.1\ntap 320 350\nwait 0.1\n");
     const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable", (dir / "w").string(),
                                       "--script", "s.script", "--events", "e.jsonl", "--more-apps",
                                       "https://example.org/our-apps"},
