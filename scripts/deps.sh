@@ -13,6 +13,7 @@ PLAY=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
   libjansson-dev libcairo2-dev libmp3lame-dev fonts-dejavu-core
+  xdg-utils
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev

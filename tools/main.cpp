@@ -211,6 +211,14 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, stopOnSignal);
     std::signal(SIGINT, stopOnSignal);
 
+    // SDL falls back to drivers that draw nowhere (offscreen, dummy): a window
+    // there would play for ever with nobody to see it.
+    if (!opt.headless) {
+        const char* driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (!driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy")
+            return fail(kBadUsage, "no display: set DISPLAY, or play a script with --headless");
+    }
+
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
     Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());

@@ -311,3 +311,14 @@ TEST(Runner, AShotIsThePictureAtTheOutputSize) {
 }
 
 }  // namespace
+
+// Where SDL finds no display it falls back to drivers that draw nowhere: the
+// window would play for ever unseen, so the runner says why and stops. (The
+// runner's tests run it on SDL's dummy driver.)
+TEST(Runner, WithNoDisplayTheWindowIsRefusedInOneLine) {
+    const ScratchDir dir = scratch("no-display");
+    const RunResult r = runClinicDay({"--resources", resourceDir(), "--writable", (dir / "w").string()}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "clinic-day: no display: set DISPLAY, or play a script with --headless\n");
+    EXPECT_FALSE(fs::exists(dir / "w" / "settings.txt")) << "refused before anything ran";
+}
