@@ -1,5 +1,6 @@
 #include "toolkit/GrownUps.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Action.h"
@@ -46,13 +47,16 @@ std::string digitPicture(char digit) { return std::string(kDigitFolder) + digit 
 Node* numberNode(int value) {
     const std::string figures = std::to_string(value);
     auto* number = Node::create();
-    number->setContentSize({kFigureStep * static_cast<float>(figures.size()), kFigureStep});
     number->setTag(value);
+    float height = 0;
     for (std::size_t i = 0; i < figures.size(); ++i) {
         auto* figure = Sprite::create(digitPicture(figures[i]));
-        figure->setPosition(kFigureStep * (static_cast<float>(i) + 0.5f), kFigureStep / 2);
+        height = std::max(height, figure->getContentSize().height);
         number->addChild(figure);
     }
+    number->setContentSize({kFigureStep * static_cast<float>(figures.size()), height});
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        number->getChildren()[i]->setPosition(kFigureStep * (static_cast<float>(i) + 0.5f), height / 2);
     return number;
 }
 
