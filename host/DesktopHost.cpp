@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include <jansson.h>
@@ -33,18 +33,22 @@ constexpr const char* kGalleryFolderName = "Clinic Day";
 void hostLog(const std::string& text) { engine::log("host: " + text); }
 
 // Runs a program with its own argv (never through a shell). With `output`,
-// its standard output is collected and the call waits for it; without, the
-// program is left to run on its own (a grandchild, so no zombie is left).
-bool runProgram(const std::vector<std::string>& args, std::string* output) {
+// its standard output is collected and the call waits for it, and the
+// program's own exit code decides. Without, the program is left to run on its
+// own (a grandchild, so no zombie is left) and the call answers whether it
+// could be started: the grandchild's exec either closes the report pipe (it
+// is close-on-exec) or writes the reason down it. `why` gets that reason.
+bool runProgram(const std::vector<std::string>& args, std::string* output, std::string* why = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     int pipeFds[2] = {-1, -1};
-    if (output && pipe(pipeFds) != 0) return false;
+    if (pipe2(pipeFds, output ? 0 : O_CLOEXEC) != 0) return false;
     const pid_t child = fork();
     if (child < 0) {
-        if (output) close(pipeFds[0]), close(pipeFds[1]);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
         return false;
     }
     if (child == 0) {
@@ -54,25 +58,48 @@ bool runProgram(const std::vector<std::string>& args, std::string* output) {
             if (!output) dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
+        close(pipeFds[0]);
         if (output) {
             dup2(pipeFds[1], STDOUT_FILENO);
-            close(pipeFds[0]);
             close(pipeFds[1]);
-        } else if (fork() != 0) {
+        } else if (const pid_t grandchild = fork(); grandchild != 0) {
+            if (grandchild < 0) {
+                const int error = errno;
+                (void)!write(pipeFds[1], &error, sizeof error);
+            }
             _exit(0);  // the grandchild runs the program; init reaps it
         }
         execvp(argv[0], argv.data());
+        if (!output) {
+            const int error = errno;
+            (void)!write(pipeFds[1], &error, sizeof error);
+        }
         _exit(127);
     }
-    if (output) {
-        close(pipeFds[1]);
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output->append(buffer, static_cast<std::size_t>(n));
-        close(pipeFds[0]);
+    close(pipeFds[1]);
+    int execError = 0;
+    std::size_t got = 0;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (output) {
+            output->append(buffer, static_cast<std::size_t>(n));
+        } else {
+            for (ssize_t i = 0; i < n && got < sizeof execError; ++i, ++got)
+                reinterpret_cast<char*>(&execError)[got] = buffer[i];
+        }
     }
+    close(pipeFds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!output) {
+        if (got > 0 && why) *why = std::strerror(execError);
+        return got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -168,23 +195,6 @@ private:
             hostLog("more apps: not a web link, not opened");
             return;
         }
-        // Store policies for children's apps: nothing leaves the game until a
-        // grown-up has answered the gate's question.
-        if (options_.askGrownUp) {
-            const GateQuestion question = makeGateQuestion(std::random_device{}());
-            // What the grown-up was shown, in the order shown: the log can
-            // tell a wrong answer from a dialog that misplaced its buttons.
-            hostLog("more apps: asking a grown-up: " + question.text() + " (" + std::to_string(question.answers[0]) +
-                    ", " + std::to_string(question.answers[1]) + ", " + std::to_string(question.answers[2]) + ")");
-            const auto chosen = options_.askGrownUp(question);
-            if (!chosen || *chosen != question.correct) {
-                hostLog(chosen ? "more apps: the gate's question was answered wrong, nothing opened"
-                               : "more apps: the gate's question was closed, nothing opened");
-                return;
-            }
-            open(link);
-            return;
-        }
         if (!options_.allowOpen) {
             std::printf("more apps: %s\n", link.c_str());
             std::fflush(stdout);
@@ -196,7 +206,10 @@ private:
 
     static void open(const std::string& link) {
         hostLog("more apps: opening " + link);
-        if (!runProgram({"xdg-open", link}, nullptr)) hostLog("more apps: xdg-open could not be started");
+        std::string why;
+        if (!runProgram({"xdg-open", link}, nullptr, &why))
+            hostLog("more apps: xdg-open could not be started" + (why.empty() ? std::string() : ": " + why) +
+                    " (install xdg-utils)");
     }
 
     std::string galleryFolder() const { return galleryFolderFor(options_); }

@@ -7,6 +7,7 @@
 #include "engine/core/base/Values.h"
 #include "engine/core/render/TextureCache.h"
 #include "scenes/GamePlaySceneSelection.h"
+#include "toolkit/GrownUps.h"
 #include "toolkit/Placed.h"
 #include "toolkit/SceneSwitch.h"
 
@@ -31,6 +32,10 @@ constexpr Placed kGlow{"mainMenu/1.png", {116, 562}};
 constexpr Placed kPlay{"mainMenu/play_btn.png", {116, 562}};
 constexpr Placed kMoreApps{"mainMenu/more_fun.png", {140, 90}};
 constexpr float kMoreAppsScale = 0.7f;
+// Small and out of the way in the top corner: it is for a grown-up.
+constexpr Placed kGrownUps{"grownUps/buttons/corner.png", {590, 910}};
+// The gate and the corner come over everything on the menu.
+constexpr int kGrownUpsZ = 10;
 
 // The dog: the body on the layer, tail and neck on the body, head on the neck.
 constexpr Placed kDogBody{"mainMenu/dog/body.png", {184, 224}};
@@ -131,7 +136,19 @@ void MainMenu::addButtons() {
     buttonMenu_ = Menu::create({moreAppsButton_, playButton_});
     buttonMenu_->setPosition(0, 0);
     addChild(buttonMenu_, 1);
+
+    grownUpsButton_ = MenuItemImage::create(kGrownUps.picture, kGrownUps.picture, handler);
+    grownUpsButton_->setPosition(kGrownUps.at);
+    auto* grownUpsMenu = Menu::create({grownUpsButton_});
+    grownUpsMenu->setPosition(0, 0);
+    addChild(grownUpsMenu, 1);
 }
+
+void MainMenu::askAtTheGate(std::function<void()> passed) {
+    addChild(GrownUpGate::create(std::move(passed)), kGrownUpsZ);
+}
+
+void MainMenu::sendMoreApps() { sendLoadMoreApp(moreAppsLink()); }
 
 void MainMenu::onEnterTransitionDidFinish() {
     Animations::onEnterTransitionDidFinish();
@@ -147,8 +164,14 @@ void MainMenu::eventHandler(Ref* sender) {
     stopAllEffect();
     playEffect(kClickSound);
 
+    // Both lead to what a child must not reach alone: a link out of the game,
+    // the switches that silence it. The scene stays.
     if (sender == moreAppsButton_) {
-        sendLoadMoreApp(moreAppsLink());
+        askAtTheGate([this] { sendMoreApps(); });
+        return;
+    }
+    if (sender == grownUpsButton_) {
+        askAtTheGate([this] { addChild(GrownUpsCorner::create([this] { sendMoreApps(); }), kGrownUpsZ); });
         return;
     }
     if (sender == playButton_) {

@@ -14,6 +14,7 @@ PLAY=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
   libjansson-dev libcairo2-dev libmp3lame-dev zlib1g-dev fonts-dejavu-core
   festival festvox-us-slt-hts
+  xdg-utils
 )
 TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,7 +6,8 @@
 
 #include "engine/core/services/Audio.h"
 
-// Settings-store keys the game reads (and never writes). Absent means false.
+// Settings-store keys the game reads; only a grown-up's switch writes them
+// (the corner on the main menu, the window's M and S keys). Absent means false.
 inline constexpr const char* kMusicMuteKey = "isMuteOnOff";   // true: no background music
 inline constexpr const char* kEffectsMuteKey = "isSoundMute";  // true: no effects
 inline constexpr const char* kVoiceMuteKey = "isVoiceMute";    // true: nothing is spoken

@@ -27,7 +27,6 @@
 #include "engine/core/base/Trace.h"
 #include "bridge/MoreAppsLink.h"
 #include "host/DesktopHost.h"
-#include "host/GateDialog.h"
 #include "tools/EventLog.h"
 #include "tools/NodeTree.h"
 #include "tools/OutputPaths.h"
@@ -258,6 +257,14 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, stopOnSignal);
     std::signal(SIGINT, stopOnSignal);
 
+    // SDL falls back to drivers that draw nowhere (offscreen, dummy): a window
+    // there would play for ever with nobody to see it.
+    if (!opt.headless) {
+        const char* driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (!driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy")
+            return fail(kBadUsage, "no display: set DISPLAY, or play a script with --headless");
+    }
+
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
     Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
@@ -299,13 +306,10 @@ int main(int argc, char** argv) {
     host.manualAds = opt.manualAds;
     // Without --more-apps the host keeps its own default link.
     if (!opt.moreAppsLink.empty()) host.moreAppsLink = opt.moreAppsLink;
-    host.allowOpen = opt.allowOpen;
+    // The game's own gate stands before the link. A person at the window has
+    // answered it; a replay answers it by script, and opens nothing unless asked.
+    host.allowOpen = opt.allowOpen || (!opt.headless && opt.script.empty());
     host.galleryDir = opt.galleryDir;
-    // Someone at the window can answer the parental gate; a replay has nobody.
-    if (!opt.headless && opt.script.empty())
-        host.askGrownUp = [&shown](const GateQuestion& q) {
-            return askGrownUpInWindow(q, shown.window ? shown.window->window() : nullptr);
-        };
     installDesktopHost(host);
 
     int code = 0;

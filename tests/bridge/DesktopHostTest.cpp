@@ -224,83 +224,7 @@ TEST_F(DesktopHostTest, banner_and_unknown_messages_are_logged_and_ignored) {
     EXPECT_TRUE(events("receive").empty());
 }
 
-}  // namespace
-
-// The parental gate's question: a sum a small child cannot do, three
-// answers, exactly one right.
-TEST(ParentalGateTest, every_question_is_a_two_digit_sum_with_one_right_answer_among_three) {
-    for (std::uint32_t seed = 0; seed < 500; ++seed) {
-        const GateQuestion q = makeGateQuestion(seed);
-        SCOPED_TRACE(q.text());
-        EXPECT_GE(q.left, 10);
-        EXPECT_GE(q.right, 10);
-        EXPECT_EQ(q.text(), "What is " + std::to_string(q.left) + " + " + std::to_string(q.right) + "?");
-        ASSERT_LT(q.correct, 3u);
-        EXPECT_EQ(q.answers[q.correct], q.left + q.right);
-        EXPECT_EQ(std::count(q.answers.begin(), q.answers.end(), q.left + q.right), 1);
-        EXPECT_NE(q.answers[0], q.answers[1]);
-        EXPECT_NE(q.answers[1], q.answers[2]);
-        EXPECT_NE(q.answers[0], q.answers[2]);
-    }
-}
-
-TEST(ParentalGateTest, the_right_answer_is_not_always_in_the_same_place) {
-    std::set<std::size_t> places;
-    for (std::uint32_t seed = 0; seed < 100; ++seed) places.insert(makeGateQuestion(seed).correct);
-    EXPECT_EQ(places.size(), 3u);
-}
-
-enum class GrownUp { AnswersRight, AnswersWrong, Closes };
-
-struct GateCase {
-    const char* what;
-    GrownUp grownUp;
-    bool allowOpen;
-    bool opened;
-};
-
-class GateTest : public OpenerTest, public ::testing::WithParamInterface<GateCase> {};
-
-TEST_P(GateTest, a_link_opens_only_after_the_right_answer) {
-    const GateCase c = GetParam();
-    options_.allowOpen = c.allowOpen;
-    int asked = 0;
-    options_.askGrownUp = [&](const GateQuestion& q) -> std::optional<std::size_t> {
-        ++asked;
-        switch (c.grownUp) {
-            case GrownUp::AnswersRight: return q.correct;
-            case GrownUp::AnswersWrong: return (q.correct + 1) % 3;
-            case GrownUp::Closes: return std::nullopt;
-        }
-        return std::nullopt;
-    };
-    installDesktopHost(options_);
-    auto* params = Dictionary::create();
-    params->set("bundleid", String::create("https://example.org/more"));
-    ::testing::internal::CaptureStdout();
-    SendMessageWithParams("loadMoreApp", params);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(asked, 1);
-    if (c.opened) {
-        EXPECT_EQ(whatTheOpenerGot(), "1\nhttps://example.org/more\n");
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_FALSE(fs::exists(opened_)) << "nothing was opened";
-        EXPECT_EQ(countLog(c.grownUp == GrownUp::Closes ? "host: more apps: the gate's question was closed, nothing opened"
-                                                        : "host: more apps: the gate's question was answered wrong, nothing opened"),
-                  1u);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Host, GateTest,
-                         ::testing::Values(GateCase{"right answer", GrownUp::AnswersRight, false, true},
-                                           GateCase{"wrong answer", GrownUp::AnswersWrong, false, false},
-                                           GateCase{"closed", GrownUp::Closes, false, false},
-                                           GateCase{"wrong answer even when opening is allowed", GrownUp::AnswersWrong,
-                                                    true, false}),
-                         [](const auto& p) { return caseName(p.param.what); });
-
-TEST_F(OpenerTest, with_nobody_to_ask_a_link_is_declined_unless_opening_is_allowed) {
+TEST_F(OpenerTest, with_opening_not_allowed_a_link_is_shown_and_not_opened) {
     installDesktopHost(options_);
     ::testing::internal::CaptureStdout();
     SendMessageWithParams("loadMoreApp", nullptr);
@@ -310,15 +234,23 @@ TEST_F(OpenerTest, with_nobody_to_ask_a_link_is_declined_unless_opening_is_allow
     EXPECT_FALSE(fs::exists(opened_));
 }
 
-TEST_F(DesktopHostTest, the_gate_is_not_put_to_anyone_for_a_link_that_would_not_open_anyway) {
-    int asked = 0;
-    options_.askGrownUp = [&](const GateQuestion& q) -> std::optional<std::size_t> {
-        ++asked;
-        return q.correct;
-    };
+// A desktop without xdg-utils: the link cannot be opened, and the log says
+// so instead of claiming it was.
+TEST_F(DesktopHostTest, an_opener_that_is_not_installed_is_reported_not_taken_for_a_success) {
+    const fs::path empty = root_ / "no-programs";
+    fs::create_directories(empty);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    ::setenv("PATH", empty.string().c_str(), 1);
+    options_.allowOpen = true;
     installDesktopHost(options_);
     auto* params = Dictionary::create();
-    params->set("bundleid", String::create("file:///etc/passwd"));
+    params->set("bundleid", String::create("https://example.org/more"));
     SendMessageWithParams("loadMoreApp", params);
-    EXPECT_EQ(asked, 0);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(countLog("host: more apps: opening https://example.org/more"), 1u);
+    EXPECT_EQ(countLog("host: more apps: xdg-open could not be started: No such file or directory (install xdg-utils)"),
+              1u);
 }
+
+}  // namespace

@@ -38,6 +38,8 @@ TEST_F(MainMenuLayoutTest, EveryPictureStandsWhereTheMenuPutsIt) {
         {"mainMenu/1.png", {116, 562}, 1},  // the glow behind the play button
         menuOf({0, 0}, 1,
                {Shown("mainMenu/more_fun.png", {140, 90}).scaled(0.7f), {"mainMenu/play_btn.png", {116, 562}}}),
+        // The grown-ups' corner, small and out of the way at the top right.
+        menuOf({0, 0}, 1, {{"grownUps/buttons/corner.png", {590, 910}}}),
     };
     expectChildren(sceneLayer(), layer, "MainMenu");
 }

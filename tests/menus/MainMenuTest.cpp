@@ -99,9 +99,13 @@ TEST_P(MoreAppsTest, EveryTapSendsOneRequestWithTheLinkAndTheMenuStays) {
         "{\"calling_method_name\":\"loadMoreApp\",\"calling_method_params\":{\"bundleid\":\"" + c.link + "\"}}";
     for (int i = 1; i <= 3; ++i) {
         tap(kMoreAppsAt);
+        EXPECT_TRUE(received("loadMoreApp").size() == static_cast<std::size_t>(i - 1)) << "nothing before the gate";
+        ASSERT_TRUE(answerGate(true));
         EXPECT_EQ(received("loadMoreApp"), std::vector<std::string>(static_cast<std::size_t>(i), expected));
-        EXPECT_EQ(heard(kClick), i);
+        EXPECT_EQ(heard(kClick), 2 * i);  // the button's, then the answer's
         EXPECT_EQ(sceneName(), "MainMenu");
+        frames(1);
+        EXPECT_EQ(panelUp<GrownUpGate>(), nullptr);
     }
     tap(kPlayAt);
     EXPECT_TRUE(waitUntil(onMap, 1.0));
@@ -174,9 +178,10 @@ TEST_P(MainMenuMuteTest, MuteSwitchesSilenceTheirOwnSoundsButNotTheWay) {
     EXPECT_EQ(heard(kWelcome), m.effectsMuted ? 0 : 1);
 
     tap(kMoreAppsAt);
+    ASSERT_TRUE(answerGate(true));
     EXPECT_EQ(received("loadMoreApp").size(), 1u);
     tap(kPlayAt);
-    EXPECT_EQ(heard(kClick), m.effectsMuted ? 0 : 3);
+    EXPECT_EQ(heard(kClick), m.effectsMuted ? 0 : 4);
     EXPECT_TRUE(waitUntil(onMap, 1.0));
     EXPECT_EQ(audio_->music().size(), m.musicMuted ? 0u : 1u);
 }

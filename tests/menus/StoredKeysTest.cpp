@@ -37,19 +37,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, StoredKeysTest,
 
 class MuteKeyReadingTest : public MenuTest {};
 
-TEST_F(MuteKeyReadingTest, TheEffectsKeyIsReadAtEverySoundAndNeverWritten) {
+TEST_F(MuteKeyReadingTest, TheEffectsKeyIsReadAtEverySoundAndAVisitWritesNeither) {
     Director::instance().runWithScene(MainMenu::createScene());
     frames(1);
     EXPECT_EQ(heard("sounds/welcome.mp3"), 1) << "absent reads as false: sound is on";
     Settings::instance().setBool("isSoundMute", true);
     tap({140, 90});
+    ASSERT_TRUE(answerGate(false));
     EXPECT_EQ(heard(kClick), 0);
+    frames(1);
     Settings::instance().setBool("isSoundMute", false);
     tap({140, 90});
     EXPECT_EQ(heard(kClick), 1);
 
-    // The game only reads the switches: a visit leaves them as the host set them.
+    // Only a grown-up's switch writes them: a visit leaves them as they were.
     Settings::instance().clear();
+    ASSERT_TRUE(answerGate(false));
+    frames(1);
     tap({116, 562});
     wait(1.0);
     for (const char* key : {"isMuteOnOff", "isSoundMute"}) {

@@ -14,6 +14,7 @@
 #include "scenes/GamePlaySceneSelection.h"
 #include "scenes/GamePlaySceneT3.h"
 #include "scenes/MainMenu.h"
+#include "toolkit/GrownUps.h"
 #include "scenes/SceneOrder.h"
 #include "tools/Script.h"
 
@@ -119,6 +120,31 @@ void SceneCoverage::playMainMenu() {
     ASSERT_NE(menu, nullptr);
     checkOnScreen(find("mainMenu/title.png"), "the title once it has come down");
     tap(centreOf(menu->moreAppsButton()));
+    wait(0.5);
+    // The grown-ups' gate, closed; then passed, to the corner, each switch
+    // turned off and on again, and closed.
+    auto panel = [menu]() -> GrownUpPanel* {
+        for (Node* child : menu->getChildren())
+            if (auto* p = dynamic_cast<GrownUpPanel*>(child); p && p->isVisible()) return p;
+        return nullptr;
+    };
+    ASSERT_NE(dynamic_cast<GrownUpGate*>(panel()), nullptr);
+    checkChildrenOnParents();
+    checkOnScreen(panel()->getChildren().at(1), "the grown-ups' card");
+    tap(centreOf(find("grownUps/buttons/close.png")));
+    wait(0.5);
+    ASSERT_EQ(panel(), nullptr);
+    tap(centreOf(menu->grownUpsButton()));
+    auto* gate = dynamic_cast<GrownUpGate*>(panel());
+    ASSERT_NE(gate, nullptr);
+    tap(centreOf(gate->answerButtons().at(gate->question().correct)));
+    wait(0.5);
+    auto* corner = dynamic_cast<GrownUpsCorner*>(panel());
+    ASSERT_NE(corner, nullptr);
+    for (int round = 0; round < 2; ++round)
+        for (MenuItemImage* flip : corner->switches()) tap(centreOf(flip));
+    checkChildrenOnParents();
+    tap(centreOf(find("grownUps/buttons/close.png")));
     wait(0.5);
     tap(centreOf(menu->playButton()));
     wait(1.5);

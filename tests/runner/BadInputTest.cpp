@@ -3,6 +3,7 @@
 // damaged settings store, host answers at the wrong moment and host texts
 // that are not JSON. For each: how the run ends, what it says, and that
 // nothing was lost or left half-written.
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <jansson.h>
 
@@ -313,6 +314,8 @@ TEST_P(BadInputs, EndAsTheTableSaysAndLoseNothing) {
     args.insert(args.end(), extra.begin(), extra.end());
 
     std::thread other;
+    if (*c.otherGame && std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the second game plays in a window, on an Xvfb display of its own: none here";
     if (*c.otherGame) {
         // From a folder of its own: each run keeps its output beside it.
         fs::create_directories(dir / "other");
@@ -321,7 +324,7 @@ TEST_P(BadInputs, EndAsTheTableSaysAndLoseNothing) {
                                               "--resources", resourceDir(), "--host", "manual",
                                               "--events", "e.jsonl", "--script", "s.script"};
         other = std::thread([otherArgs, folder = dir / "other"] {
-            const RunResult o = runClinicDay(otherArgs, folder);
+            const RunResult o = runClinicDayOnADisplay(otherArgs, folder);
             EXPECT_EQ(o.exitCode, 0) << o.err;
         });
         // It has read the store once its first scene is up.

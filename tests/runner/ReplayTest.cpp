@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 
 #include <jansson.h>
 
@@ -245,7 +247,8 @@ TEST(Runner, ATerminatedRunEndsAs143WithItsLogWhole) {
 
 TEST(Runner, TheMoreAppsFlagIsTheLinkTheMainMenuSends) {
     const ScratchDir dir = scratch("more-apps");
-    writeText(dir / "s.script", "wait 1\ntap 140 90\nwait 0.1\n");
+    // Seed 1's first question is 30 + 15, its answers 47, 45, 35 left to right.
+    writeText(dir / "s.script", "wait 1\ntap 140 90\nwait 0.1\ntap 320 350\nwait 0.1\n");
     const RunResult r = runClinicDay({"--headless", "--resources", resourceDir(), "--writable", (dir / "w").string(),
                                       "--script", "s.script", "--events", "e.jsonl", "--more-apps",
                                       "https://example.org/our-apps"},
@@ -310,3 +313,126 @@ TEST(Runner, AShotIsThePictureAtTheOutputSize) {
 }
 
 }  // namespace
+
+// Where SDL finds no display it falls back to drivers that draw nowhere: the
+// window would play for ever unseen, so the runner says why and stops. (The
+// runner's tests run it on SDL's dummy driver.)
+TEST(Runner, WithNoDisplayTheWindowIsRefusedInOneLine) {
+    const ScratchDir dir = scratch("no-display");
+    const RunResult r = runClinicDay({"--resources", resourceDir(), "--writable", (dir / "w").string()}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "clinic-day: no display: set DISPLAY, or play a script with --headless\n");
+    EXPECT_FALSE(fs::exists(dir / "w" / "settings.txt")) << "refused before anything ran";
+}
+
+namespace {
+
+// The grown-ups' gate as a script sees it in a node tree: the sum's two
+// numbers (nodes tagged with their value) and where to tap each answer.
+struct GateInTree {
+    int sum = 0;
+    std::vector<std::pair<int, std::pair<double, double>>> answers;  // value, centre
+};
+
+void findGate(json_t* node, std::optional<GateInTree>& out) {
+    const char* type = json_string_value(json_object_get(node, "type"));
+    if (type && std::string(type) == "GrownUpGate") {
+        GateInTree gate;
+        std::function<void(json_t*)> walk = [&](json_t* n) {
+            const char* picture = json_string_value(json_object_get(n, "picture"));
+            const auto tag = json_integer_value(json_object_get(n, "tag"));
+            json_t* box = json_object_get(n, "box");
+            if (picture && std::string(picture) == "grownUps/buttons/answer.png")
+                gate.answers.push_back({static_cast<int>(tag),
+                                        {json_number_value(json_array_get(box, 0)) + json_number_value(json_array_get(box, 2)) / 2,
+                                         json_number_value(json_array_get(box, 1)) + json_number_value(json_array_get(box, 3)) / 2}});
+            json_t* kids = json_object_get(n, "children");
+            for (std::size_t i = 0; i < json_array_size(kids); ++i) walk(json_array_get(kids, i));
+        };
+        // The question's numbers are the card's own children; the answers sit in its menu.
+        json_t* kids = json_object_get(node, "children");
+        for (std::size_t i = 0; i < json_array_size(kids); ++i) {
+            json_t* child = json_array_get(kids, i);
+            const char* t = json_string_value(json_object_get(child, "type"));
+            if (t && std::string(t) == "Node") gate.sum += static_cast<int>(json_integer_value(json_object_get(child, "tag")));
+            walk(child);
+        }
+        out = gate;
+        return;
+    }
+    json_t* kids = json_object_get(node, "children");
+    for (std::size_t i = 0; i < json_array_size(kids); ++i) findGate(json_array_get(kids, i), out);
+}
+
+std::optional<GateInTree> gateIn(const std::filesystem::path& tree) {
+    json_t* root = json_load_file(tree.c_str(), 0, nullptr);
+    std::optional<GateInTree> gate;
+    if (root) findGate(root, gate);
+    json_decref(root);
+    return gate;
+}
+
+// "tap X Y" on the gate's right answer, or on a wrong one.
+std::string tapAnswer(const GateInTree& gate, bool right) {
+    for (const auto& [value, at] : gate.answers)
+        if ((value == gate.sum) == right)
+            return "tap " + std::to_string(at.first) + " " + std::to_string(at.second) + "\n";
+    return "";
+}
+
+}  // namespace
+
+// A script answers the gate as a grown-up would, from what the tree shows:
+// a wrong answer sends nothing, the right one sends the link once; past the
+// padlock's gate, the corner's switches write the three stored keys, and the
+// next start plays neither the tune nor the welcome.
+TEST(Runner, AScriptPassesTheGrownUpsGateFromTheTreeAndTheCornersSwitchesLast) {
+    const ScratchDir dir = scratch("grown-ups");
+    const auto play = [&](const std::string& script) {
+        writeText(dir / "s.script", script);
+        return runClinicDay({"--headless", "--host", "manual", "--resources", resourceDir(), "--writable",
+                             (dir / "w").string(), "--script", "s.script", "--events", "e.jsonl"},
+                            dir);
+    };
+    const auto sent = [&](const std::string& name) {
+        int n = 0;
+        for (const auto& line : lines(readText(dir / "e.jsonl")))
+            n += line.find("\"event\":\"send\"") != std::string::npos && line.find(name) != std::string::npos;
+        return n;
+    };
+    // Each question depends on those before it (one seeded source), so the
+    // script grows a step at a time, each run reading the tree of the last.
+    std::string script = "wait 1\ntap 140 90\ntree gate.json\n";
+    ASSERT_EQ(play(script).exitCode, 0);
+    auto gate = gateIn(dir / "gate.json");
+    ASSERT_TRUE(gate.has_value()) << "the gate's panel is in the tree";
+    ASSERT_EQ(gate->answers.size(), 3u);
+    script += tapAnswer(*gate, false) + "wait 0.1\ntree after.json\ntap 140 90\ntree gate.json\n";
+    ASSERT_EQ(play(script).exitCode, 0);
+    EXPECT_EQ(sent("loadMoreApp"), 0) << "a wrong answer sends nothing";
+    EXPECT_FALSE(gateIn(dir / "after.json").has_value()) << "and takes the panel away";
+    gate = gateIn(dir / "gate.json");
+    ASSERT_TRUE(gate.has_value());
+
+    script += tapAnswer(*gate, true) + "wait 0.1\ntap 590 910\ntree gate.json\n";
+    ASSERT_EQ(play(script).exitCode, 0);
+    EXPECT_EQ(sent("loadMoreApp"), 1) << "the right answer sends the link once";
+    gate = gateIn(dir / "gate.json");
+    ASSERT_TRUE(gate.has_value()) << "the padlock's gate";
+
+    // The corner's three switches, left to right: the music's, the effects', the voice's.
+    script += tapAnswer(*gate, true) + "wait 0.1\ntap 150 560\ntap 320 560\ntap 490 560\nwait 0.1\n";
+    fs::remove(dir / "w" / "settings.txt");
+    ASSERT_EQ(play(script).exitCode, 0);
+    EXPECT_EQ(sent("loadMoreApp"), 1);
+    const std::string settings = readText(dir / "w" / "settings.txt");
+    EXPECT_NE(settings.find("isMuteOnOff\tb:true"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("isSoundMute\tb:true"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("isVoiceMute\tb:true"), std::string::npos) << settings;
+
+    // The next start honours them.
+    ASSERT_EQ(play("wait 3\n").exitCode, 0);
+    const std::string log = readText(dir / "e.jsonl");
+    EXPECT_EQ(log.find("\"event\":\"music\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("welcome.mp3"), std::string::npos) << log;
+}

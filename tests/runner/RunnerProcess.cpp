@@ -39,7 +39,7 @@ fs::path testFile(const std::string& name) { return fs::path(RUNNER_TEST_DIR) / 
 
 namespace {
 RunResult run(const std::vector<std::string>& args, const fs::path& folder, int signal, double afterSeconds,
-              std::size_t fileLimit);
+              std::size_t fileLimit, bool onADisplay = false);
 }  // namespace
 
 RunResult runClinicDay(const std::vector<std::string>& args, const fs::path& folder) {
@@ -55,12 +55,20 @@ RunResult runClinicDayOnAFullDisk(const std::vector<std::string>& args, const fs
     return run(args, folder, 0, 0, bytes);
 }
 
+RunResult runClinicDayOnADisplay(const std::vector<std::string>& args, const fs::path& folder) {
+    return run(args, folder, 0, 0, 0, true);
+}
+
 namespace {
 RunResult run(const std::vector<std::string>& args, const fs::path& folder, int signal, double afterSeconds,
-              std::size_t fileLimit) {
+              std::size_t fileLimit, bool onADisplay) {
     fs::create_directories(folder);
     const fs::path outFile = folder / ".stdout", errFile = folder / ".stderr";
-    std::vector<std::string> argv{CLINIC_DAY_EXE};
+    // On a display: a fresh Xvfb of its own, which the script starts and stops (and which
+    // takes SDL's video driver back from the dummy one set below).
+    std::vector<std::string> argv;
+    if (onADisplay) argv.push_back(testFile("../window/with-display.sh").string());
+    argv.push_back(CLINIC_DAY_EXE);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());

@@ -17,6 +17,10 @@ RunResult runClinicDay(const std::vector<std::string>& args, const std::filesyst
 RunResult runClinicDayThenSignal(const std::vector<std::string>& args, const std::filesystem::path& folder,
                                  int signal, double afterSeconds);
 
+// The same in a window on a display of its own (tests/window/with-display.sh):
+// a window plays its script in real time. Exit code 77: no Xvfb here.
+RunResult runClinicDayOnADisplay(const std::vector<std::string>& args, const std::filesystem::path& folder);
+
 // The same, with no file it writes allowed past `bytes` (a full disk: writes
 // beyond fail with EFBIG, as they would with ENOSPC).
 RunResult runClinicDayOnAFullDisk(const std::vector<std::string>& args, const std::filesystem::path& folder,

@@ -40,14 +40,23 @@ constexpr int kWidth = 640, kHeight = 960;
 // 8, SDL's blitters and the GPU's blending each their own way).
 constexpr int kTolerance = 8;
 
+// Mesa's GL libraries (Debian 12's) stay loaded to the end of every run of
+// this program, whichever of its cases it runs (ctest runs one a process), so
+// that LeakSanitizer can tell what they keep, which their globals still
+// reach, from what we lose; SDL would unload them at exit.
+class MesaStaysLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (const char* lib : {"libGLX_mesa.so.0", "libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kMesaStaysLoaded =
+    ::testing::AddGlobalTestEnvironment(new MesaStaysLoaded);
+
 class AcceleratedRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Mesa's GL libraries (Debian 12's) stay loaded to the end, so that
-        // LeakSanitizer can tell what they keep, which their globals still
-        // reach, from what we lose; SDL would unload them at exit.
-        for (const char* lib : {"libGLX_mesa.so.0", "libLLVM-15.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(lib, RTLD_NOW | RTLD_NODELETE);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
             << "these tests need a display (tests/window/with-display.sh gives them one): " << SDL_GetError();
         window_ = SDL_CreateWindow("Clinic Day test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,25 +22,43 @@ protected:
     void SetUp() override {
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr) << "no display (the test runs under with-display.sh)";
+        XSetErrorHandler(toleratingVanishedWindows);
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server has no XTEST";
     }
     void TearDown() override {
-        if (pid_ > 0) {
+        if (pid_ > 0 && !ended_) {
             kill(pid_, SIGKILL);
             waitForChild(pid_);
         }
         if (display_) XCloseDisplay(display_);
     }
 
-    // Waits until `ready` holds, or the patience runs out.
+    // Waits until `ready` holds, or the patience runs out, or the child has
+    // ended without it: nothing it shows or logs will change then.
     template <typename Ready>
-    static bool waitFor(Ready ready) {
+    bool waitFor(Ready ready) {
         for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
             if (ready()) return true;
+            if (childEnded()) return ready();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // Whether the child has ended (it is then reaped: its exit code is in `ended_`).
+    bool childEnded() {
+        if (pid_ <= 0 || ended_) return ended_.has_value();
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        ended_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    // The child's exit code once it has ended (-1 when it did not exit by itself).
+    int waitForTheChild() {
+        if (!ended_) ended_ = waitForChild(pid_);
+        pid_ = -1;
+        return *ended_;
     }
 
     static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -54,16 +73,6 @@ protected:
         return found;
     }
 
-    // The child's dialog of that name over its window `owner`, once it is shown.
-    Window dialogNamed(Window owner, const std::string& title) {
-        Window found = None;
-        waitFor([&] {
-            found = findXDialog(display_, owner, title);
-            return found != None;
-        });
-        return found;
-    }
-
     // A click where the design space's point (x, y up) is in the game's window of width × height pixels.
     void click(Window window, int width, int height, float x, float y) {
         clickXWindow(display_, window, static_cast<int>(x * width / 640), static_cast<int>((960 - y) * height / 960));
@@ -71,4 +80,5 @@ protected:
 
     Display* display_ = nullptr;
     pid_t pid_ = -1;
+    std::optional<int> ended_;
 };

@@ -116,8 +116,7 @@ TEST_F(PhoneMain, TheGameLibraryPlaysTheGameInAWindowOfItsOwn) {
 
     // SDL turns the terminate signal into a quit, as a phone's activity ending sends one.
     kill(pid_, SIGTERM);
-    EXPECT_EQ(waitForChild(pid_), 0) << readText(err);
-    pid_ = -1;
+    EXPECT_EQ(waitForTheChild(), 0) << readText(err);
 
     std::string error;
     ASSERT_TRUE(findNearestFrames(scratch / "replay", shown, error)) << error;

@@ -73,6 +73,7 @@ WindowRun runInWindow(const std::filesystem::path& folder, const std::vector<std
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(WindowRunner, DrawsOnTheGpuOrInSoftwareAndTheChildSeesTheSamePicture) {
+    if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "the runner's own window: its default renderer's";
     const ScratchDir scratch("window-runner");
     const WindowRun gpu = runInWindow(scratch / "gpu", {});
     const WindowRun software = runInWindow(scratch / "software", {"--software"});

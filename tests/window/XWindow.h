@@ -11,12 +11,27 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "engine/core/render/Render.h"
+
+// Another program's windows come and go as they please: SDL makes and drops
+// windows of its own while it sets up OpenGL, and a program ending drops
+// them all. A window listed a moment ago may be gone by the next request,
+// and Xlib's default handler then ends the whole test ("BadWindow"), as it
+// once did on a busy machine. With this handler such a request just fails,
+// as it would for a window that is not there; any other error is printed.
+inline int toleratingVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);
+    return 0;
+}
 
 // The window's pixels, opaque RGBA, at its size.
 inline bool readXWindow(Display* display, Window window, engine::Image& out) {
@@ -95,24 +110,6 @@ inline Window findXWindow(Display* display, Window from, const std::string& titl
     Window found = None;
     if (XQueryTree(display, from, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && found == None; ++i) found = findXWindow(display, children[i], title, pid);
-        if (children) XFree(children);
-    }
-    return found;
-}
-
-// A viewable dialog named `title` that stands over `owner` (its transient-for
-// window): a message box a program shows over its own window.
-inline Window findXDialog(Display* display, Window owner, const std::string& title) {
-    Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    Window found = None;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && found == None; ++i) {
-            Window over = None;
-            if (XGetTransientForHint(display, children[i], &over) && over == owner &&
-                xWindowName(display, children[i]) == title && viewable(display, children[i]))
-                found = children[i];
-        }
         if (children) XFree(children);
     }
     return found;

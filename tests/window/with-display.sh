@@ -9,6 +9,10 @@
 #
 # Exits 77 (skipped) when Xvfb is not installed: scripts/deps.sh test installs it.
 set -euo pipefail
+# A listing of a test program's cases needs no display (ctest asks for one at build time).
+for arg in "$@"; do
+  if [ "$arg" = --gtest_list_tests ]; then exec "$@"; fi
+done
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "skipped: no Xvfb here (scripts/deps.sh test installs xvfb and Mesa's OpenGL)"
   exit 77
@@ -38,4 +42,7 @@ fi
 DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# No sound card is needed; libdbus keeps its own to the end (tools/lsan-window.supp).
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/tools/lsan-window.supp}"
 "$@"

@@ -11,13 +11,17 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 }
 
 bool MenuItemImage::init(const std::string& normal, const std::string& pressed, Callback callback) {
+    setImages(normal, pressed);
+    callback_ = std::move(callback);
+    return true;
+}
+
+void MenuItemImage::setImages(const std::string& normal, const std::string& pressed) {
     auto& cache = Director::instance().textureCache();
     normalPath_ = normal;
     normal_ = cache.addImage(normal);
     pressed_ = pressed.empty() || pressed == normal ? normal_ : RefPtr<Texture>(cache.addImage(pressed));
-    callback_ = std::move(callback);
     setContentSize(normal_ ? normal_->size() : Size{});
-    return true;
 }
 
 void MenuItemImage::setEnabled(bool enabled) {

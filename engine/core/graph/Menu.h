@@ -28,6 +28,8 @@ public:
     void unselected();
     void activate();
     void setCallback(Callback callback) { callback_ = std::move(callback); }
+    // New looks for the button (a switch showing its other state); the size follows the picture.
+    void setImages(const std::string& normal, const std::string& pressed);
     const std::string& picture() const { return normalPath_; }
 
     void draw(DrawList& out, const AffineTransform& nodeToWorld) const override;

@@ -75,6 +75,88 @@ ItemRegistration numberIcon("number", 100, 100, [](cairo_t* cr, const Params& p)
     label(cr, p.str("text", "1"), 50, 52, 76, kWhite, 4);
 });
 
+// A cross, for closing a panel.
+ItemRegistration cross("cross", 100, 100, [](cairo_t* cr, const Params&) {
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, M_PI / 4);
+    roundedRect(cr, -40, -11, 80, 22, 11);
+    cairo_rotate(cr, M_PI / 2);
+    roundedRect(cr, -40, -11, 80, 22, 11);
+    cairo_restore(cr);
+    fillSoftUnion(cr, kWhite, 10, 90, O);
+});
+
+// A padlock: what only a grown-up opens.
+ItemRegistration padlock("padlock", 100, 100, [](cairo_t* cr, const Params&) {
+    cairo_new_path(cr);
+    cairo_arc_negative(cr, 50, 44, 22, 0, M_PI);
+    setColour(cr, kWhite);
+    cairo_set_line_width(cr, 11);
+    cairo_stroke(cr);
+    roundedRect(cr, 18, 42, 64, 48, 10);
+    fillSoft(cr, kWhite, 42, 90, O);
+    ellipsePath(cr, 50, 62, 7, 7);
+    setColour(cr, kInk.withAlpha(0.7));
+    cairo_fill(cr);
+    roundedRect(cr, 46, 64, 8, 14, 3);
+    cairo_fill(cr);
+});
+
+// Two joined notes: the music.
+ItemRegistration musicNote("note", 100, 100, [](cairo_t* cr, const Params&) {
+    cairo_move_to(cr, 34, 72);
+    cairo_line_to(cr, 34, 22);
+    cairo_line_to(cr, 80, 12);
+    cairo_line_to(cr, 80, 62);
+    cairo_line_to(cr, 72, 62);
+    cairo_line_to(cr, 72, 24);
+    cairo_line_to(cr, 42, 31);
+    cairo_line_to(cr, 42, 72);
+    cairo_close_path(cr);
+    fillSoft(cr, kWhite, 12, 72, O);
+    ellipsePath(cr, 27, 74, 14, 11);
+    fillSoft(cr, kWhite, 63, 85, O);
+    ellipsePath(cr, 73, 64, 14, 11);
+    fillSoft(cr, kWhite, 53, 75, O);
+});
+
+// A loudspeaker with its sound waves: the effects.
+ItemRegistration speaker("speaker", 100, 100, [](cairo_t* cr, const Params&) {
+    cairo_move_to(cr, 12, 38);
+    cairo_line_to(cr, 30, 38);
+    cairo_line_to(cr, 54, 16);
+    cairo_line_to(cr, 54, 84);
+    cairo_line_to(cr, 30, 62);
+    cairo_line_to(cr, 12, 62);
+    cairo_close_path(cr);
+    fillSoft(cr, kWhite, 16, 84, O);
+    for (int i = 0; i < 2; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 54, 50, 16.0 + i * 14, -M_PI / 4, M_PI / 4);
+        setColour(cr, kWhite);
+        cairo_set_line_width(cr, 7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+});
+
+// A speech bubble with the lines of a voice in it: the spoken lines.
+ItemRegistration voiceBubble("voice", 100, 100, [](cairo_t* cr, const Params&) {
+    roundedRect(cr, 10, 16, 80, 56, 18);
+    cairo_move_to(cr, 26, 70);
+    cairo_line_to(cr, 18, 90);
+    cairo_line_to(cr, 44, 70);
+    cairo_close_path(cr);
+    fillSoft(cr, kWhite, 16, 90, O);
+    for (int i = 0; i < 3; ++i) {
+        cairo_new_path(cr);
+        ellipsePath(cr, 30.0 + i * 20, 44, 6, 6);
+        setColour(cr, kInk.withAlpha(0.7));
+        cairo_fill(cr);
+    }
+});
+
 // ---- buttons ----------------------------------------------------------------
 
 // A glossy round button: bright fill, white ring, a soft shadow and the icon.
@@ -101,6 +183,12 @@ RoutineRegistration roundButton("roundButton", [](cairo_t* cr, const Canvas& c, 
     cairo_rotate(cr, turn);
     drawItem(cr, p.str("icon", "play"), Box{-side / 2, -side / 2, side, side}, p.child("iconParams"));
     cairo_restore(cr);
+    // Switched off: a red bar across the icon, as on every "off" sign.
+    if (p.flag("off", false)) {
+        const double d = r * 0.55;
+        line(cr, cx - d, cy - d, cx + d, cy + d, r * 0.26, kInk);
+        line(cr, cx - d, cy - d, cx + d, cy + d, r * 0.16, {0.92, 0.22, 0.25, 1});
+    }
 });
 
 // A rounded pill with a word on it, for "more fun".
@@ -642,6 +730,50 @@ RoutineRegistration flash("flash", [](cairo_t* cr, const Canvas& c, const Params
     cairo_set_source(cr, g);
     cairo_paint(cr);
     cairo_pattern_destroy(g);
+});
+
+}  // namespace
+}  // namespace respack
+
+namespace respack {
+namespace {
+
+// ---- the grown-ups' panels --------------------------------------------------
+
+// Dims the scene under a grown-ups' panel; the scene still shows through.
+RoutineRegistration shade("shade", [](cairo_t* cr, const Canvas&, const Params& p) {
+    setColour(cr, kInk.withAlpha(p.num("alpha", 0.6)));
+    cairo_paint(cr);
+});
+
+// The card of the gate and the corner: calm and plain, a line of words at
+// the top for the grown-up it is meant for.
+RoutineRegistration grownUpsCard("grownUpsCard", [](cairo_t* cr, const Canvas& c, const Params& p) {
+    roundedRect(cr, 10, 18, c.w - 20, c.h - 28, 36);
+    setColour(cr, kInk.withAlpha(0.35));
+    cairo_fill(cr);
+    roundedRect(cr, 10, 10, c.w - 20, c.h - 28, 36);
+    fillSoft(cr, {0.97, 0.97, 1.0, 1}, 10, c.h - 18, 5);
+    roundedRect(cr, 28, 96, c.w - 56, c.h - 140, 24);
+    setColour(cr, {0.86, 0.90, 0.98, 1});
+    cairo_fill(cr);
+    label(cr, p.str("text", "For grown-ups"), c.w / 2.0, 56, 38, {0.30, 0.40, 0.70, 1}, 0, c.w - 160);
+});
+
+// One figure of a sum (0-9, "+", "=", "?") in big, plain, dark type.
+RoutineRegistration figure("figure", [](cairo_t* cr, const Canvas& c, const Params& p) {
+    label(cr, p.str("text", "0"), c.w / 2.0, c.h / 2.0, c.h * 0.82, {0.25, 0.30, 0.55, 1}, 0, c.w - 4);
+});
+
+// A plain answer button: the figures of its number are pictures of their own.
+RoutineRegistration answerButton("answerButton", [](cairo_t* cr, const Canvas& c, const Params& p) {
+    Colour col = p.colour("colour", {1.0, 0.85, 0.40, 1});
+    roundedRect(cr, 6, 12, c.w - 12, c.h - 18, 26);
+    setColour(cr, kInk.withAlpha(0.3));
+    cairo_fill(cr);
+    roundedRect(cr, 6, 6, c.w - 12, c.h - 18, 26);
+    fillSoft(cr, col, 6, c.h - 12, 4.5);
+    shine(cr, c.w * 0.3, 20, c.w * 0.18, 6, 0.5);
 });
 
 }  // namespace
