@@ -64,10 +64,16 @@ public:
 
 private:
     struct Uploaded;
+    using Quad = PlacedQuad<Uploaded>;
     // What this renderer made of the picture, if it has drawn it.
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
     pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
+    // A frame's phases: a solid quad (the fade), a picture, and a picture
+    // upright but scaled (false when no copy at that size can be made).
+    void drawSolid(const Quad& q);
+    void drawPicture(const Quad& q);
+    bool drawSized(const Quad& q, const SDL_Rect& into);
     void copyExact(Uploaded& up, const SDL_Rect& at, SDL_Color colour, BlendMode blend);
     // False when the picture cannot be drawn filtered.
     bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
