@@ -24,18 +24,21 @@ struct SdlRenderer::Uploaded : DeviceTexture {
     pixman_image_t* image = nullptr;
     // Made filtered at the sizes in whole pixels it is drawn upright at: its
     // premultiplied copy, or for a white picture its coverage alone (light
-    // of any colour is added through it). Kept to a budget of pixels.
+    // of any colour is added through it). The renderer keeps all of them,
+    // over every picture, to one budget of pixels (trimSizedCopies).
     bool white = false;
-    std::map<std::tuple<int, int, bool>, pixman_image_t*> sized;
-    std::size_t sizedPixels = 0;
-    void forgetSizes() {
-        for (auto& [size, m] : sized) pixman_image_unref(m);
-        sized.clear();
-        sizedPixels = 0;
+    struct Sized {
+        pixman_image_t* image = nullptr;
+        std::uint64_t lastDrawn = 0;  // the renderer's frame that last drew it
+    };
+    std::map<std::tuple<int, int, bool>, Sized> sized;
+    void forget(std::map<std::tuple<int, int, bool>, Sized>::iterator it) {
+        pixman_image_unref(it->second.image);
+        sized.erase(it);
     }
     ~Uploaded() override {
         if (image) pixman_image_unref(image);
-        forgetSizes();
+        for (auto& [size, copy] : sized) pixman_image_unref(copy.image);
     }
 };
 
@@ -121,14 +124,12 @@ pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up)
 }
 
 pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly) {
-    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) return it->second;
+    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second.image;
+    }
     pixman_image_t* source = filteredImage(texture, up);
     if (!source) return nullptr;
-    // Enough for a picture that breathes or pulses through a few sizes, and
-    // for a burst's particles; past it, the sizes are made afresh.
-    const std::size_t area = static_cast<std::size_t>(w) * h;
-    const std::size_t budget = 8 * static_cast<std::size_t>(up.width) * up.height + (1u << 20);
-    if (up.sizedPixels + area > budget) up.forgetSizes();
     // pixman keeps its own buffer for an image it makes (null bits).
     pixman_image_t* out = pixman_image_create_bits(coverageOnly ? PIXMAN_a8 : PIXMAN_a8r8g8b8, w, h, nullptr, 0);
     if (!out) return nullptr;
@@ -138,9 +139,48 @@ pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int
     pixman_image_set_transform(source, &scale);
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, w, h);
     pixman_image_set_transform(source, nullptr);
-    up.sized[{w, h, coverageOnly}] = out;
-    up.sizedPixels += area;
+    if (up.sized.empty()) sizedOwners_.push_back(std::static_pointer_cast<Uploaded>(texture->backendData));
+    up.sized[{w, h, coverageOnly}] = {out, frame_};
     return out;
+}
+
+std::size_t SdlRenderer::sizedCopyPixels() const {
+    std::size_t total = 0;
+    for (const auto& owner : sizedOwners_)
+        if (auto up = owner.lock())
+            for (const auto& [size, copy] : up->sized) total += static_cast<std::size_t>(std::get<0>(size)) * std::get<1>(size);
+    return total;
+}
+
+void SdlRenderer::trimSizedCopies() {
+    // A picture that breathes or pulses goes through a few sizes, a burst's
+    // particles through a few dozen: kept, they are laid unscaled next time.
+    // Past the budget, the sizes drawn longest ago go first; those this
+    // frame drew stay, so a frame never makes again what it has just made.
+    std::erase_if(sizedOwners_, [](const std::weak_ptr<Uploaded>& owner) {
+        const auto up = owner.lock();
+        return !up || up->sized.empty();
+    });
+    std::size_t total = sizedCopyPixels();
+    if (total <= sizedBudget_) return;
+    struct Candidate {
+        std::uint64_t lastDrawn;
+        Uploaded* up;
+        std::tuple<int, int, bool> size;
+    };
+    std::vector<Candidate> old;
+    std::vector<std::shared_ptr<Uploaded>> held;  // alive while they are trimmed
+    for (const auto& owner : sizedOwners_) {
+        held.push_back(owner.lock());
+        for (const auto& [size, copy] : held.back()->sized)
+            if (copy.lastDrawn != frame_) old.push_back({copy.lastDrawn, held.back().get(), size});
+    }
+    std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastDrawn < b.lastDrawn; });
+    for (const Candidate& c : old) {
+        if (total <= sizedBudget_) break;
+        total -= static_cast<std::size_t>(std::get<0>(c.size)) * std::get<1>(c.size);
+        c.up->forget(c.up->sized.find(c.size));
+    }
 }
 
 void SdlRenderer::prepare(const DrawList& items) {
@@ -234,11 +274,13 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     drawCalls_ = 0;
     if (!device_) return;
     decoder_.dropUnshown();
+    ++frame_;
     clearToBlack(device_->renderer);
     sdlPending_ = true;
     batches_ = drawQuads(
         items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
+    trimSizedCopies();
     flushSdl();
     if (presenter_) presenter_(surface_);
 }
@@ -300,8 +342,7 @@ void SdlRenderer::drawPicture(const Quad& q) {
 
 bool SdlRenderer::drawSized(const Quad& q, const SDL_Rect& into) {
     // Upright but scaled: a copy made filtered at that size in whole pixels,
-    // then laid unscaled; a picture that breathes or pulses goes through a
-    // few sizes, a burst's particles through a few dozen.
+    // then laid unscaled.
     const SDL_Color colour = q.colour;
     const bool additive = q.item.blend == BlendMode::Additive;
     // Light of a white picture: its colour added through its coverage.

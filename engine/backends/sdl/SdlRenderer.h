@@ -12,6 +12,7 @@
 // fastest with and pixman's a8r8g8b8. The same quads give the same pixels,
 // run after run.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,12 @@ public:
     std::size_t decodedAhead() const { return decoder_.readAheadCount(); }
     std::size_t decoderThreads() const { return decoder_.threadCount(); }
     SDL_Renderer* sdlRenderer() const;
+    // The pixels of every picture's copies made filtered at a size, and the
+    // most the renderer keeps after a frame (more only while one frame draws
+    // them all).
+    std::size_t sizedCopyPixels() const;
+    std::size_t sizedCopyBudget() const { return sizedBudget_; }
+    void setSizedCopyBudget(std::size_t pixels) { sizedBudget_ = pixels; }
 
 private:
     struct Uploaded;
@@ -80,6 +87,8 @@ private:
                       BlendMode blend);
     // The picture made filtered at w × h pixels: premultiplied, or its coverage alone (a8).
     pixman_image_t* sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly);
+    // Lets go of the sized copies drawn longest ago, down to the budget.
+    void trimSizedCopies();
     // SDL queues its drawing; pixman draws at once, so SDL's goes first.
     void flushSdl();
 
@@ -92,6 +101,11 @@ private:
     int batches_ = 0;
     int drawCalls_ = 0;
     bool sdlPending_ = false;
+    std::uint64_t frame_ = 0;
+    // The pictures that have sized copies, and the copies' budget: 4 Mpx
+    // (16 MiB), what the busiest frames keep over their breathing and bursts.
+    std::vector<std::weak_ptr<Uploaded>> sizedOwners_;
+    std::size_t sizedBudget_ = std::size_t{4} << 20;
 };
 
 }  // namespace engine::sdl
