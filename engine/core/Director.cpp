@@ -102,6 +102,7 @@ void Director::setNextScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        sceneLeft_ = true;
     }
     running_ = next;
     next->onEnter();
@@ -114,6 +115,7 @@ void Director::finishTransition() {
     if (!transition) return;
     running_ = transition->inScene();
     transition->finish();
+    sceneLeft_ = true;
 }
 
 void Director::queueTouch(TouchPhase phase, Vec2 location) { touches_.push_back({phase, location}); }
@@ -183,6 +185,10 @@ void Director::step(double dt) {
 
     render();
     AutoreleasePool::drain();
+    // A scene that has gone leaves its pictures in the cache; a run of levels
+    // would pile them all up. What the scene now showing holds stays.
+    if (sceneLeft_) textures_.removeUnusedTextures();
+    sceneLeft_ = false;
 }
 
 DrawList Director::buildFrame() const {
