@@ -11,7 +11,7 @@ set -euo pipefail
 
 PLAY=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev zlib1g-dev
   libjansson-dev libcairo2-dev libmp3lame-dev fonts-dejavu-core
 )
 TEST=(
