@@ -2,7 +2,6 @@
 // same pixels whatever the image's shape, however many strips it was
 // deflated in, opaque frames as RGB and see-through pictures with alpha.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/PngEncoder.h"
+#include "tests/support/PngPixels.h"
 
 using namespace engine;
 
@@ -34,31 +34,13 @@ Image pattern(int w, int h, bool opaque) {
     return image;
 }
 
-struct Decoded {
-    int width = 0, height = 0;
-    bool alpha = false;
-    std::vector<std::uint8_t> rgba;
-};
-
-// What SDL_image reads from the bytes, as RGBA rows.
-bool decode(const std::vector<std::uint8_t>& png, Decoded& out) {
+// What SDL_image reads from the bytes, and whether it found alpha there.
+bool decode(const std::vector<std::uint8_t>& png, Image& out, bool& alpha) {
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     SDL_Surface* read = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (!read) return false;
-    out.alpha = SDL_ISPIXELFORMAT_ALPHA(read->format->format);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(read);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return true;
+    alpha = read && SDL_ISPIXELFORMAT_ALPHA(read->format->format);
+    return test::rgbaOf(read, out);
 }
 
 struct Shape {
@@ -75,11 +57,12 @@ TEST_P(PngEncoderTest, ReadsBackAsTheSamePixels) {
     const Image image = pattern(s.width, s.height, s.opaque);
     std::vector<std::uint8_t> png;
     ASSERT_TRUE(sdl::encodePng(image, png, s.threads));
-    Decoded back;
-    ASSERT_TRUE(decode(png, back)) << IMG_GetError();
+    Image back;
+    bool alpha = false;
+    ASSERT_TRUE(decode(png, back, alpha)) << IMG_GetError();
     EXPECT_EQ(back.width, s.width);
     EXPECT_EQ(back.height, s.height);
-    EXPECT_EQ(back.alpha, !s.opaque) << "an opaque frame is written without alpha";
+    EXPECT_EQ(alpha, !s.opaque) << "an opaque frame is written without alpha";
     EXPECT_TRUE(back.rgba == image.rgba);
 }
 
