@@ -131,6 +131,11 @@ void GamePlayScene6::buildContent() {
         area->setScale(kTapAreaScale);
         area->setVisible(false);
     }
+
+    // Hidden until the photo: so its picture is read with the room's and
+    // the frame the photo takes need not stop to read it.
+    photoFrame_ = place(this, kPhotoFrame);
+    photoFrame_->setVisible(false);
 }
 
 // The start card has gone back up: the doctor speaks first.
@@ -192,7 +197,7 @@ void GamePlayScene6::leaveForward() {
     prevArrow_->setVisible(false);
     nextArrow_->setVisible(false);
     for (MenuItemImage* tool : tools_) tool->setVisible(false);
-    photoFrame_ = place(this, kPhotoFrame);
+    photoFrame_->setVisible(true);
 
     RefPtr<GamePlayScene6> self(this);
     Director::instance().captureScreen(
@@ -213,8 +218,7 @@ void GamePlayScene6::onScreenShot(bool succeeded, const std::string&) {
 // the frame off, the arrows and the touches back, and the conversation going
 // on from where the photo stopped it.
 void GamePlayScene6::putBackAfterFailedPhoto() {
-    if (photoFrame_) photoFrame_->removeFromParent();
-    photoFrame_ = nullptr;
+    photoFrame_->setVisible(false);
 
     addTouchListener(true);
     // A menu hears touches through the listener it made when it was built;

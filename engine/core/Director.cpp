@@ -203,12 +203,13 @@ void Director::render() {
         ++framesDrawn_;
         const Size win = getWinSize();
         // The new scene of a fade shows half way through: the pictures it
-        // shows meanwhile (its first animation frames too) are decoded ahead,
-        // so that frame is not held up by them. The main menu has just
-        // emptied the texture cache, and every one of its pictures is new.
+        // holds (its first animation frames too, and those it keeps hidden
+        // until a task shows them) are decoded ahead, so that no frame is
+        // held up by them. The main menu has just emptied the texture cache,
+        // and every one of its pictures is new.
         if (auto* transition = asTransition(running_.get()); transition && transition->inScene()) {
             DrawList coming;
-            transition->inScene()->visit(coming, AffineTransform::identity());
+            transition->inScene()->gatherPictures(coming);
             renderer_->prepare(coming);
         }
         renderer_->render(buildFrame(), win.width, win.height);

@@ -6,6 +6,7 @@
 #include "OffscreenFixture.h"
 #include "engine/core/Director.h"
 #include "engine/core/ParticleSystem.h"
+#include "engine/core/Transition.h"
 
 using namespace engine;
 
@@ -363,4 +364,25 @@ TEST_F(OffscreenTest, ScaledCopiesStayWithinTheirBudgetAndDrawTheSamePixels) {
     const DrawList empty = Director::instance().buildFrame();
     tight.render(empty, 640, 960);
     EXPECT_EQ(tight.sizedCopyPixels(), 0u);
+}
+
+// A scene fading in has its hidden pictures read ahead with its shown ones,
+// so the frame that first shows one (Level 6's photo frame) need not read it.
+TEST_F(OffscreenTest, AFadingInScenesHiddenPicturesAreReadAheadToo) {
+    showScene();
+    drawFrame();
+    auto* next = Scene::create();
+    auto* layer = Layer::create();
+    next->addChild(layer);
+    sprite(layer, solid("shown", 40, 40, kRed), {100, 100});
+    Sprite* hidden = sprite(layer, solid("hidden", 50, 30, kGreen), {400, 500});
+    hidden->setVisible(false);
+    Director::instance().replaceScene(TransitionFade::create(0.5, next));
+    for (int i = 0; i < 40; ++i) drawFrame();  // past the fade's end: the shown picture has been drawn
+    ASSERT_FALSE(Director::instance().isInTransition());
+    EXPECT_EQ(renderer_->decodedAhead(), 1u) << "the hidden picture waits, read, for its first frame";
+    hidden->setVisible(true);
+    drawFrame();
+    EXPECT_EQ(renderer_->decodedAhead(), 0u);
+    EXPECT_TRUE(near(at(400, 500), kGreen));
 }
