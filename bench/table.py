@@ -17,7 +17,7 @@ def medians(path):
     out = {}
     for b in data["benchmarks"]:
         name = b["run_name"] if "run_name" in b else b["name"]
-        name = name.split("/iterations:")[0]
+        name = name.split("/iterations:")[0].removesuffix("/manual_time")
         aggregate = b.get("aggregate_name")
         # Benchmarks run once (the memory ones) have no aggregates.
         if aggregate not in (None, "median"):
