@@ -72,7 +72,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kWidth = 640, kHeight = 960;
-const std::vector<std::string> kScripts = {"level1", "level3", "level4", "level5", "level6"};
+const std::vector<std::string> kScripts = {"level1", "level2", "level3", "level4", "level5", "level6", "chain"};
 
 std::string scriptPath(const std::string& name) { return std::string(CLINIC_BENCH_SOURCE_DIR) + "/tools/scripts/" + name + ".txt"; }
 
@@ -119,7 +119,7 @@ struct Replay {
     std::vector<Frame> frames;
     std::vector<DrawList> lists;  // one a frame, when asked for
     std::vector<RefPtr<Texture>> keep;  // the pictures those lists draw
-    std::uint64_t frameCount = 0;
+    double gameSeconds = 0;  // the game's clock at the end, as the event log counts it
 };
 
 // Plays a script from launch as the runner does headless (`--host manual`),
@@ -168,7 +168,7 @@ Replay play(const std::string& script, int width, int height, bool snapshot) {
         return true;
     };
     replay.finished = [&] {
-        out.frameCount = director.frameCount();
+        out.gameSeconds = director.time();
         lastShown = nullptr;
     };
     replay.launched = [&] { start = frameStart = Clock::now(); };
@@ -372,11 +372,43 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 2
 
 // Plain SDL: one SDL_RenderCopyExF a picture (a rectangle and an angle about
 // its centre, mirrored when the quad is), one fill for the fade's black.
-void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode scaleMode) {
-    const Picked& p = pickedFrames()[which];
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    std::map<const Texture*, SDL_Texture*> uploaded;
+class PlainSdlFrame {
+public:
+    PlainSdlFrame(const DrawList& list, SDL_ScaleMode scaleMode) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        r_ = SDL_CreateSoftwareRenderer(surface_);
+        for (const DrawItem& item : list) add(item, scaleMode);
+    }
+    ~PlainSdlFrame() {
+        for (auto& [texture, t] : uploaded_) SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r_);
+        SDL_FreeSurface(surface_);
+    }
+    PlainSdlFrame(const PlainSdlFrame&) = delete;
+    PlainSdlFrame& operator=(const PlainSdlFrame&) = delete;
+
+    void draw() {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+        for (const Call& c : calls_) {
+            if (!c.texture) {
+                SDL_SetRenderDrawBlendMode(r_, c.blend);
+                SDL_SetRenderDrawColor(r_, c.c.r, c.c.g, c.c.b, c.c.a);
+                SDL_RenderFillRectF(r_, &c.dst);
+                continue;
+            }
+            SDL_SetTextureColorMod(c.texture, c.c.r, c.c.g, c.c.b);
+            SDL_SetTextureAlphaMod(c.texture, c.c.a);
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_RenderCopyExF(r_, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
+        }
+        SDL_RenderFlush(r_);
+        benchmark::DoNotOptimize(surface_->pixels);
+    }
+    std::size_t calls() const { return calls_.size(); }
+
+private:
     struct Call {
         SDL_Texture* texture;
         SDL_FRect dst;
@@ -385,11 +417,10 @@ void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode 
         SDL_Color c;
         SDL_BlendMode blend;
     };
-    std::vector<Call> calls;
-    for (const DrawItem& item : p.list) {
+    void add(const DrawItem& item, SDL_ScaleMode scaleMode) {
         SDL_Texture* tex = nullptr;
         if (item.texture) {
-            SDL_Texture*& t = uploaded[item.texture];
+            SDL_Texture*& t = uploaded_[item.texture];
             if (!t) {
                 SDL_Surface* s = item.texture->pixels().empty()
                                      ? IMG_Load(item.texture->fullPath().c_str())
@@ -401,12 +432,12 @@ void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode 
                 SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
                 if (s) SDL_FreeSurface(s);
                 if (argb) {
-                    t = SDL_CreateTextureFromSurface(r, argb);
+                    t = SDL_CreateTextureFromSurface(r_, argb);
                     SDL_FreeSurface(argb);
                     if (t) SDL_SetTextureScaleMode(t, scaleMode);
                 }
             }
-            if (!t) continue;
+            if (!t) return;
             tex = t;
         }
         auto screen = [](Vec2 v) { return Vec2{v.x, kHeight - v.y}; };
@@ -420,34 +451,77 @@ void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode 
         if (mirrored) angle -= 180;
         // An upright picture is given as one: angle 0, which SDL draws as a plain blit.
         if (std::abs(std::remainder(angle, 360.0)) < 1e-3) angle = 0;
-        calls.push_back({tex, {cx - w / 2, cy - h / 2, w, h}, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE,
-                         {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)},
-                         item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND});
+        calls_.push_back({tex, {cx - w / 2, cy - h / 2, w, h}, angle, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE,
+                          {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)},
+                          item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND});
     }
-    for (auto _ : state) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        for (const Call& c : calls) {
-            if (!c.texture) {
-                SDL_SetRenderDrawBlendMode(r, c.blend);
-                SDL_SetRenderDrawColor(r, c.c.r, c.c.g, c.c.b, c.c.a);
-                SDL_RenderFillRectF(r, &c.dst);
-                continue;
-            }
-            SDL_SetTextureColorMod(c.texture, c.c.r, c.c.g, c.c.b);
-            SDL_SetTextureAlphaMod(c.texture, c.c.a);
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            SDL_RenderCopyExF(r, c.texture, nullptr, &c.dst, c.angle, nullptr, c.flip);
-        }
-        SDL_RenderFlush(r);
-        benchmark::DoNotOptimize(surface->pixels);
-    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* r_ = nullptr;
+    std::map<const Texture*, SDL_Texture*> uploaded_;
+    std::vector<Call> calls_;
+};
+
+void BM_FramePlainSdl(benchmark::State& state, std::size_t which, SDL_ScaleMode scaleMode) {
+    const Picked& p = pickedFrames()[which];
+    PlainSdlFrame plain(p.list, scaleMode);
+    for (auto _ : state) plain.draw();
     state.counters["quads"] = static_cast<double>(p.list.size());
-    state.counters["calls"] = static_cast<double>(calls.size());
-    for (auto& [texture, t] : uploaded) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
+    state.counters["calls"] = static_cast<double>(plain.calls());
+}
+
+// Ours against plain SDL on one frame, the two drawn in turn (in either
+// order, every other time) within one run: whatever the machine does
+// meanwhile lands on both sides alike instead of in the ratio.
+void BM_Ratio(benchmark::State& state, std::size_t which, SDL_ScaleMode scaleMode) {
+    const Picked& p = pickedFrames()[which];
+    sdl::SdlRenderer ours(kWidth, kHeight);
+    PlainSdlFrame plain(p.list, scaleMode);
+    ours.render(p.list, kWidth, kHeight);  // pictures uploaded once, as in the game
+    plain.draw();
+    std::vector<double> oursMs, plainMs;
+    auto timeOurs = [&] {
+        const auto start = Clock::now();
+        ours.render(p.list, kWidth, kHeight);
+        benchmark::DoNotOptimize(ours.surface()->pixels);
+        oursMs.push_back(ms(Clock::now() - start));
+    };
+    auto timePlain = [&] {
+        const auto start = Clock::now();
+        plain.draw();
+        plainMs.push_back(ms(Clock::now() - start));
+    };
+    for (auto _ : state) {
+        if (oursMs.size() % 2 == 0) {
+            timeOurs();
+            timePlain();
+        } else {
+            timePlain();
+            timeOurs();
+        }
+        state.SetIterationTime((oursMs.back() + plainMs.back()) / 1000.0);
+    }
+    const double o = percentile(oursMs, 0.5), q = percentile(plainMs, 0.5);
+    state.counters["ours_ms"] = o;
+    state.counters["plain_ms"] = q;
+    state.counters["ratio"] = q > 0 ? o / q : 0;
+}
+
+// The frame's PNG, as a capture writes it (encoded and written whole) while
+// the frame after it waits in a replay.
+void BM_Png(benchmark::State& state) {
+    sdl::SdlRenderer renderer(kWidth, kHeight);
+    renderer.render(pickedFrames().front().list, kWidth, kHeight);
+    Image frame;
+    if (!renderer.readPixels(frame)) {
+        state.SkipWithError("the frame could not be read");
+        return;
+    }
+    ScratchDir scratch("bench");
+    const std::string file = (scratch.path() / "frame.png").string();
+    for (auto _ : state)
+        if (!renderer.writePng(frame, file)) state.SkipWithError("the PNG could not be written");
+    state.counters["kB"] = static_cast<double>(fs::file_size(file)) / 1000.0;
 }
 
 // --- turned pictures, four ways ---------------------------------------------
@@ -551,7 +625,7 @@ std::vector<std::string> runnerArgs(const ScratchDir& scratch, const std::string
 
 // The runner as a child would be tested with: wall time of the whole process.
 void BM_Headless(benchmark::State& state, const std::string& script, const std::vector<std::string>& extra) {
-    const double gameSeconds = static_cast<double>(discovered()[script].frameCount) / 60.0;
+    const double gameSeconds = discovered()[script].gameSeconds;
     double seconds = 0;
     for (auto _ : state) {
         ScratchDir scratch("bench");
@@ -586,13 +660,13 @@ int measureChild(int argc, char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
-void BM_Memory(benchmark::State& state, const std::string& script) {
+void BM_Memory(benchmark::State& state, const std::string& script, const std::vector<std::string>& extra) {
     double peak = 0;
     for (auto _ : state) {
         ScratchDir scratch("bench");
         const std::string note = (scratch.path() / "peak.txt").string();
         std::vector<std::string> args = {"/proc/self/exe", kMeasureFlag, note};
-        for (auto& a : runnerArgs(scratch, script, {})) args.push_back(a);
+        for (auto& a : runnerArgs(scratch, script, extra)) args.push_back(a);
         int status = 0;
         rusage usage{};
         const auto start = Clock::now();
@@ -661,26 +735,43 @@ void registerAll() {
         benchmark::RegisterBenchmark(("Frame/" + name + "/plain_sdl_linear").c_str(), BM_FramePlainSdl, i,
                                      SDL_ScaleModeLinear)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Ratio/" + name + "/ours_over_plain_sdl_nearest").c_str(), BM_Ratio, i,
+                                     SDL_ScaleModeNearest)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Ratio/" + name + "/ours_over_plain_sdl_linear").c_str(), BM_Ratio, i,
+                                     SDL_ScaleModeLinear)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Png/frame", BM_Png)->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("Turned/sdl_triangles_nearest", BM_Turned, TurnWay::Triangles)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/sdl_copy_ex_nearest", BM_Turned, TurnWay::CopyExNearest)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/sdl_copy_ex_linear", BM_Turned, TurnWay::CopyExLinear)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/ours_pixman_bilinear", BM_Turned, TurnWay::Ours)->Unit(benchmark::kMillisecond);
 
-    // The runner as a whole process: Level 1's replay as it stands and
-    // drawing every frame; every replay once for its peak memory.
-    benchmark::RegisterBenchmark("Headless/level1/runner", BM_Headless, std::string("level1"), std::vector<std::string>{})
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    // The runner as a whole process: every replay as it stands, Level 1's
+    // drawing every frame too; every replay once for its peak memory.
+    for (const std::string& script : kScripts)
+        benchmark::RegisterBenchmark(("Headless/" + script + "/runner").c_str(), BM_Headless, script,
+                                     std::vector<std::string>{})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Headless/level1/draw_every_frame", BM_Headless, std::string("level1"),
                                  std::vector<std::string>{"--draw-every-frame"})
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const std::string& script : kScripts)
-        benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Memory, script)
+        benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Memory, script, std::vector<std::string>{})
+            ->Iterations(1)
+            ->Repetitions(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Memory/chain/draw_every_frame", BM_Memory, std::string("chain"),
+                                 std::vector<std::string>{"--draw-every-frame"})
             ->Iterations(1)
             ->Repetitions(1)
             ->UseManualTime()

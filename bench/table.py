@@ -7,6 +7,9 @@ repetitions, one column a run (e.g. before and after a change).
 import json
 import sys
 
+LEVELS = ("level1", "level2", "level3", "level4", "level5", "level6")
+SCRIPTS = LEVELS + ("chain",)
+
 
 def medians(path):
     with open(path) as f:
@@ -14,7 +17,7 @@ def medians(path):
     out = {}
     for b in data["benchmarks"]:
         name = b["run_name"] if "run_name" in b else b["name"]
-        name = name.split("/iterations:")[0]
+        name = name.split("/iterations:")[0].removesuffix("/manual_time")
         aggregate = b.get("aggregate_name")
         # Benchmarks run once (the memory ones) have no aggregates.
         if aggregate not in (None, "median"):
@@ -46,9 +49,14 @@ def fmt(v, unit=""):
 
 
 def ratio(run, frame, plain):
-    ours = value(run, f"Frame/{frame}/ours", "time_ms")
-    base = value(run, f"Frame/{frame}/{plain}", "time_ms")
-    return ours / base if ours and base else None
+    """Ours over plain SDL, the two timed in turn within one run."""
+    return value(run, f"Ratio/{frame}/ours_over_{plain}", "ratio")
+
+
+def worst(run, script, labels):
+    values = [value(run, f"Frames/{script}/{l}", "max_ms") for l in labels]
+    values = [v for v in values if v is not None]
+    return max(values) if values else None
 
 
 def spread(values):
@@ -68,15 +76,21 @@ def main(paths):
 
     p95("update + render p95, main menu", "Frames/level1/menu")
     p95("level map", "Frames/level1/map")
-    for level in ("level1", "level3", "level4", "level5", "level6"):
+    p95("fades (Level 1's replay: into the map and the level)", "Frames/level1/fade")
+    for level in LEVELS:
         p95(f"{level} mid-task", f"Frames/{level}/level")
     p95("photo scene", "Frames/level6/photo")
+    rows.append(("worst frame: Level 6 from its burst on (the capture among them) / the photo scene",
+                 [fmt(worst(r, "level6", ("burst", "fade")), " ms") + " / " +
+                  fmt(value(r, "Frames/level6/photo", "max_ms"), " ms") for r in runs]))
+    rows.append(("the frame's PNG, encoded and written (map frame)",
+                 [fmt(value(r, "Png/frame", "time_ms"), " ms") + f" ({value(r, 'Png/frame', 'kB') or 0:.0f} kB)"
+                  for r in runs]))
     p95("Level 1 completion burst (500 particles)", "Frames/level1/burst")
-    for level in ("level3", "level4", "level5", "level6"):
+    for level in LEVELS[1:]:
         p95(f"{level} completion burst", f"Frames/{level}/burst")
-    p95("fades (Level 1's replay)", "Frames/level1/fade")
     rows.append(("fades, worst replay", [fmt(max((value(r, f"Frames/{l}/fade", "p95_ms") or 0)
-                                                  for l in ("level1", "level3", "level4", "level5", "level6")), " ms")
+                                                  for l in SCRIPTS), " ms")
                                           for r in runs]))
     for plain, quality in (("plain_sdl_nearest", "nearest"), ("plain_sdl_linear", "filtered")):
         rows.append((f"ours ÷ plain SDL ({quality}), benchmark frame", [fmt(ratio(r, "busy", plain), "ratio") for r in runs]))
@@ -92,13 +106,16 @@ def main(paths):
                      [fmt(value(r, f"Frames/level1/first {first}", "p50_ms"), " ms") for r in runs]))
     rows.append(("first frame: main menu after the photo (its cache emptied)",
                  [fmt(value(r, "Frames/level6/first menu", "p50_ms"), " ms") for r in runs]))
-    rows.append(("headless replay of level1.txt, whole process",
-                 [fmt(value(r, "Headless/level1/runner", "x_realtime"), "x") + " real time" for r in runs]))
+    rows.append(("headless replay, whole process: " + ", ".join(SCRIPTS),
+                 [" / ".join(fmt(value(r, f"Headless/{s}/runner", "x_realtime"), "x") for s in SCRIPTS) + " real time"
+                  for r in runs]))
     rows.append(("same, drawing every frame",
                  [fmt(value(r, "Headless/level1/draw_every_frame", "x_realtime"), "x") + " real time" for r in runs]))
-    rows.append(("peak RSS, each replay (level1, 3, 4, 5, 6)",
-                 [" / ".join(f"{value(r, f'Memory/{l}', 'peak_rss_MiB') or 0:.0f}"
-                             for l in ("level1", "level3", "level4", "level5", "level6")) + " MiB" for r in runs]))
+    rows.append(("peak RSS, each replay (" + ", ".join(SCRIPTS) + ")",
+                 [" / ".join(f"{value(r, f'Memory/{l}', 'peak_rss_MiB') or 0:.0f}" for l in SCRIPTS) + " MiB"
+                  for r in runs]))
+    rows.append(("peak RSS, the chain drawing every frame",
+                 [f"{value(r, 'Memory/chain/draw_every_frame', 'peak_rss_MiB') or 0:.0f} MiB" for r in runs]))
 
     heads = [p.rsplit("/", 1)[-1].rsplit(".", 1)[0] for p in paths]
     print("| what | " + " | ".join(heads) + " |")

@@ -116,7 +116,8 @@ std::vector<HintStep> GamePlayScene6::hintSteps() {
     steps.push_back({kPhotoTask, kPhotoHintLine, [this]() -> std::optional<HintAim> {
                          const bool conversationOver = opened_ && playing_ == 0 &&
                                                        std::ranges::none_of(turnFlags_, [](bool armed) { return armed; });
-                         if (!conversationOver || photoFrame_ || !arrowMenu_->isEnabled() || !nextArrow_->isVisible())
+                         const bool photoTaken = photoFrame_->isVisible();
+                         if (!conversationOver || photoTaken || !arrowMenu_->isEnabled() || !nextArrow_->isVisible())
                              return std::nullopt;
                          return hint::pulse(nextArrow_, "camera arrow");
                      }});
@@ -160,6 +161,11 @@ void GamePlayScene6::buildContent() {
         area->setScale(kTapAreaScale);
         area->setVisible(false);
     }
+
+    // Hidden until the photo: so its picture is read with the room's and
+    // the frame the photo takes need not stop to read it.
+    photoFrame_ = place(this, kPhotoFrame);
+    photoFrame_->setVisible(false);
 }
 
 // The start card has gone back up: the doctor speaks first.
@@ -227,7 +233,7 @@ void GamePlayScene6::leaveForward() {
     nextArrow_->setVisible(false);
     for (MenuItemImage* tool : tools_) tool->setVisible(false);
     for (Node* prompt : promptsOutOfThePhoto()) prompt->setVisible(false);
-    photoFrame_ = place(this, kPhotoFrame);
+    photoFrame_->setVisible(true);
 
     RefPtr<GamePlayScene6> self(this);
     Director::instance().captureScreen(
@@ -252,8 +258,7 @@ void GamePlayScene6::onScreenShot(bool succeeded, const std::string&) {
 // the frame off, the arrows and the touches back, and the conversation going
 // on from where the photo stopped it.
 void GamePlayScene6::putBackAfterFailedPhoto() {
-    if (photoFrame_) photoFrame_->removeFromParent();
-    photoFrame_ = nullptr;
+    photoFrame_->setVisible(false);
 
     addTouchListener(true);
     hints_.watchTouches();

@@ -6,8 +6,10 @@
 
 #include "EngineFixture.h"
 #include "engine/core/actions/Action.h"
+#include "engine/core/graph/Sprite.h"
 #include "engine/core/graph/Transition.h"
 #include "engine/core/input/EventDispatcher.h"
+#include "engine/core/render/TextureCache.h"
 #include "toolkit/Music.h"
 #include "toolkit/SceneSwitch.h"
 
@@ -43,6 +45,38 @@ TEST_F(EngineTest, OldSceneIsReleasedOnlyWhenTheFadeEnds) {
     EXPECT_EQ(liveProbes, 1);
     d.reset();
     EXPECT_EQ(liveProbes, 0);
+}
+
+// A run of levels must not pile up every level's pictures: once a scene
+// has gone, its pictures leave the cache, and those still shown stay.
+TEST_F(EngineTest, AGoneScenesPicturesLeaveTheCacheOnceItHasGone) {
+    picture("first.png", 4, 4);
+    picture("shared.png", 4, 4);
+    picture("second.png", 4, 4);
+    picture("third.png", 4, 4);
+    auto sceneShowing = [](std::initializer_list<const char*> pictures) {
+        auto* scene = Scene::create();
+        for (const char* p : pictures) scene->addChild(Sprite::create(p));
+        return scene;
+    };
+    Director& d = Director::instance();
+    TextureCache& cache = d.textureCache();
+    d.runWithScene(sceneShowing({"first.png", "shared.png"}));
+    frames(1);
+    d.replaceScene(TransitionFade::create(0.5, sceneShowing({"second.png", "shared.png"})));
+    frames(15);  // half way through the fade: both scenes show
+    for (const char* p : {"first.png", "shared.png", "second.png"}) EXPECT_NE(cache.textureForKey(p), nullptr) << p;
+    frames(15);  // the fade has ended and the first scene with it
+    ASSERT_FALSE(d.isInTransition());
+    EXPECT_EQ(cache.textureForKey("first.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("shared.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("second.png"), nullptr);
+
+    d.replaceScene(sceneShowing({"third.png"}));  // no fade: gone at once
+    frames(1);
+    EXPECT_EQ(cache.textureForKey("second.png"), nullptr);
+    EXPECT_EQ(cache.textureForKey("shared.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("third.png"), nullptr);
 }
 
 TEST_F(EngineTest, FadeIsBlackAtItsMiddleAndClearAtItsEnds) {

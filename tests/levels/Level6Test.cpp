@@ -433,7 +433,8 @@ TEST_F(Level6Test, AFailedPhotoGivesTheLevelBackWhereItWas) {
     tap(kNextArrow);
     frames(1);  // the capture reports its failure
     EXPECT_EQ(sceneName(), "GamePlayScene6");
-    EXPECT_EQ(find(kFrame), nullptr) << "the frame comes off";
+    const Node* frame = find(kFrame);
+    EXPECT_TRUE(!frame || !frame->isVisibleOnScreen()) << "the frame comes off";
     EXPECT_TRUE(button("next_btn.png")->isVisible());
     EXPECT_TRUE(button("back_btn.png")->isVisible());
     for (int tag = 1; tag <= 4; ++tag)

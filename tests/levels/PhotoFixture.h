@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameDriver.h"
+#include "tests/support/PngPixels.h"
 #include "bridge/HostNames.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/services/FileUtils.h"
@@ -60,20 +61,8 @@ protected:
 
     // The pixels of a PNG file, straight RGBA rows from the top.
     static std::optional<engine::Image> readPng(const std::filesystem::path& file) {
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (!loaded) return std::nullopt;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) return std::nullopt;
         engine::Image image;
-        image.width = rgba->w;
-        image.height = rgba->h;
-        image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                        static_cast<std::size_t>(rgba->w) * 4);
-        SDL_FreeSurface(rgba);
+        if (!test::rgbaOf(IMG_Load(file.string().c_str()), image)) return std::nullopt;
         return image;
     }
 

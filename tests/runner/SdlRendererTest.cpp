@@ -7,6 +7,7 @@
 #include "engine/core/director/Director.h"
 #include "engine/core/graph/ParticleSystem.h"
 #include "engine/core/graph/Transition.h"
+#include "engine/core/render/TextureCache.h"
 
 using namespace engine;
 
@@ -296,3 +297,93 @@ TEST_F(OffscreenTest, PicturesDecodedAheadDrawTheSamePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours: a copy made at
+// the wrong size, or a forgotten one drawn, could not pass for it.
+Texture* gradient(const std::string& key, int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = static_cast<std::uint8_t>((x + y) % 256);
+            p[3] = static_cast<std::uint8_t>(128 + (x * y) % 128);
+        }
+    return Texture::createFromPixels(key, w, h, std::move(px));
+}
+
+}  // namespace
+
+// Pictures that breathe go through many sizes; what the renderer keeps of
+// them stays within its budget over all pictures, frame after frame, and a
+// size made again after being let go draws what it drew before.
+TEST_F(OffscreenTest, ScaledCopiesStayWithinTheirBudgetAndDrawTheSamePixels) {
+    Layer* layer = showScene();
+    Sprite* breathing = sprite(layer, gradient("breathing", 100, 80), {200, 300});
+    Sprite* pulsing = sprite(layer, gradient("pulsing", 60, 60), {450, 650});
+    constexpr std::size_t kBudget = 60'000;  // a few of the copies below, not all
+    sdl::SdlRenderer keepsAll(640, 960), tight(640, 960);
+    keepsAll.setSizedCopyBudget(std::size_t{1} << 30);
+    tight.setSizedCopyBudget(kBudget);
+
+    // Up through thirty sizes and back down through the same ones. A picture
+    // keeps what one renderer made of it, so each renderer plays it in turn.
+    auto breathe = [&](int step) {
+        const int k = step < 30 ? step : 59 - step;
+        breathing->setScale(1.0f + 0.02f * static_cast<float>(k + 1));
+        pulsing->setScale(1.5f - 0.01f * static_cast<float>(k));
+        return Director::instance().buildFrame();
+    };
+    std::vector<Image> want(60);
+    std::size_t madeAtMost = 0;
+    for (int step = 0; step < 60; ++step) {
+        keepsAll.render(breathe(step), 640, 960);
+        ASSERT_TRUE(keepsAll.readPixels(want[step]));
+        madeAtMost = std::max(madeAtMost, keepsAll.sizedCopyPixels());
+    }
+    EXPECT_GT(madeAtMost, 4 * kBudget) << "the sizes must pass the budget for the test to mean anything";
+    for (int step = 0; step < 60; ++step) {
+        tight.render(breathe(step), 640, 960);
+        Image got;
+        ASSERT_TRUE(tight.readPixels(got));
+        ASSERT_TRUE(want[step].rgba == got.rgba) << "frame " << step;
+        // This frame's two copies are kept even when they alone pass the budget.
+        const float b = breathing->getScale(), p = pulsing->getScale();
+        const std::size_t thisFrame = static_cast<std::size_t>(std::lround(100 * b) * std::lround(80 * b)) +
+                                      static_cast<std::size_t>(std::lround(60 * p) * std::lround(60 * p));
+        EXPECT_LE(tight.sizedCopyPixels(), std::max(kBudget, thisFrame)) << "frame " << step;
+        EXPECT_GE(tight.sizedCopyPixels(), thisFrame) << "frame " << step;
+    }
+
+    // A picture let go takes its copies with it.
+    layer->removeAllChildren(true);
+    Director::instance().textureCache().removeAllTextures();
+    AutoreleasePool::drain();
+    const DrawList empty = Director::instance().buildFrame();
+    tight.render(empty, 640, 960);
+    EXPECT_EQ(tight.sizedCopyPixels(), 0u);
+}
+
+// A scene fading in has its hidden pictures read ahead with its shown ones,
+// so the frame that first shows one (Level 6's photo frame) need not read it.
+TEST_F(OffscreenTest, AFadingInScenesHiddenPicturesAreReadAheadToo) {
+    showScene();
+    drawFrame();
+    auto* next = Scene::create();
+    auto* layer = Layer::create();
+    next->addChild(layer);
+    sprite(layer, solid("shown", 40, 40, kRed), {100, 100});
+    Sprite* hidden = sprite(layer, solid("hidden", 50, 30, kGreen), {400, 500});
+    hidden->setVisible(false);
+    Director::instance().replaceScene(TransitionFade::create(0.5, next));
+    for (int i = 0; i < 40; ++i) drawFrame();  // past the fade's end: the shown picture has been drawn
+    ASSERT_FALSE(Director::instance().isInTransition());
+    EXPECT_EQ(renderer_->decodedAhead(), 1u) << "the hidden picture waits, read, for its first frame";
+    hidden->setVisible(true);
+    drawFrame();
+    EXPECT_EQ(renderer_->decodedAhead(), 0u);
+    EXPECT_TRUE(near(at(400, 500), kGreen));
+}

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/render/Render.h"
+#include "tests/support/PngPixels.h"
 
 struct FrameDifference {
     bool sameSize = false;
@@ -57,18 +58,5 @@ inline FrameDifference compareFrames(const engine::Image& a, const engine::Image
 
 // A PNG as RGBA rows, top first.
 inline bool loadPng(const std::filesystem::path& file, engine::Image& out) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return true;
+    return test::rgbaOf(IMG_Load(file.string().c_str()), out);
 }

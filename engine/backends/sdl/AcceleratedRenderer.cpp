@@ -179,82 +179,64 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
     decoder_.dropUnshown();
     SDL_Renderer* r = gpu_->renderer;
     SDL_SetRenderTarget(r, target_);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-
-    const float sx = designWidth > 0 ? width_ / designWidth : 1;
-    const float sy = designHeight > 0 ? height_ / designHeight : 1;
-    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-
-    QuadRuns runs;
-    for (const DrawItem& item : items) {
-        Uploaded* up = nullptr;
-        if (item.texture) {
-            up = upload(item.texture);
-            if (!up->texture) continue;
-        }
-        runs.add(up, item.blend);
-
-        const ScreenQuad on = ScreenQuad::of(item, sx, sy, designHeight);
-        const SDL_Color colour = quadColour(item.color);
-        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
-        const bool additive = item.blend == BlendMode::Additive;
-
-        if (!up) {
-            // A solid quad (the fade's black): straight colour, SDL's own blending.
-            SDL_SetRenderDrawBlendMode(r, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
-            if (on.upright()) {
-                const SDL_Rect area = on.cornerRect();
-                if (area.w > 0 && area.h > 0) SDL_RenderFillRect(r, &area);
-            } else {
-                SDL_Vertex v[4];
-                for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, {0, 0}};
-                SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
-            }
-            ++drawCalls_;
-            continue;
-        }
-
-        SDL_Texture* t = up->texture;
-        const bool plain = up->opaque && !additive && colour.a == 255 && colour.r == 255 && colour.g == 255 &&
-                           colour.b == 255;
-        // An opaque picture at full opacity covers what is under it: copied, not blended.
-        SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : additive ? add_ : over_);
-        const SDL_Color pc = premultipliedColour(colour);
-        if (on.upright()) {
-            const SDL_Rect dst = on.exact(up->width, up->height) ? on.exactRect(up->width, up->height) : on.scaledRect();
-            if (dst.w <= 0 || dst.h <= 0) continue;  // under half a pixel: nothing to see
-            const SDL_Rect picture{1, 1, up->width, up->height};  // inside its clear frame
-            SDL_SetTextureColorMod(t, pc.r, pc.g, pc.b);
-            SDL_SetTextureAlphaMod(t, pc.a);
-            SDL_RenderCopy(r, t, &picture, &dst);
-        } else {
-            // Turned or mirrored: two triangles, filtered as they are drawn,
-            // widened by the clear frame's pixel on every side so that the
-            // edge fades out just past the exact corners.
-            const float w = static_cast<float>(up->width), h = static_cast<float>(up->height);
-            const Vec2 across{(on.c[2].x - on.c[3].x) / w, (on.c[2].y - on.c[3].y) / w};  // a pixel of the picture
-            const Vec2 down{(on.c[0].x - on.c[3].x) / h, (on.c[0].y - on.c[3].y) / h};
-            const Vec2 framed[4] = {on.c[0] - across + down, on.c[1] + across + down, on.c[2] + across - down,
-                                    on.c[3] - across - down};
-            SDL_Vertex v[4];
-            for (int i = 0; i < 4; ++i) v[i] = {{framed[i].x, framed[i].y}, pc, kUv[i]};
-            SDL_SetTextureColorMod(t, 255, 255, 255);
-            SDL_SetTextureAlphaMod(t, 255);
-            SDL_RenderGeometry(r, t, v, 4, kIndices, 6);
-        }
-        ++drawCalls_;
-    }
-
-    batches_ = runs.runs();
+    clearToBlack(r);
+    batches_ = drawQuads(
+        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
+        [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
     SDL_SetRenderTarget(r, nullptr);
     if (!presenting_) return;
     // The frame covers the whole window, unblended: nothing to clear first.
     SDL_RenderCopy(r, target_, nullptr, nullptr);
     SDL_RenderPresent(r);
+}
+
+void AcceleratedRenderer::drawSolid(const Quad& q) {
+    // A solid quad (the fade's black): straight colour, SDL's own blending.
+    SDL_Renderer* r = gpu_->renderer;
+    SDL_SetRenderDrawBlendMode(r, q.item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, q.colour.r, q.colour.g, q.colour.b, q.colour.a);
+    if (q.on.upright()) {
+        const SDL_Rect area = q.on.cornerRect();
+        if (area.w > 0 && area.h > 0) SDL_RenderFillRect(r, &area);
+    } else {
+        drawTriangles(r, nullptr, q.on.c, q.colour);
+    }
+    ++drawCalls_;
+}
+
+void AcceleratedRenderer::drawPicture(const Quad& q) {
+    SDL_Renderer* r = gpu_->renderer;
+    const Uploaded& up = *q.picture;
+    const ScreenQuad& on = q.on;
+    const SDL_Color colour = q.colour;
+    const bool additive = q.item.blend == BlendMode::Additive;
+    SDL_Texture* t = up.texture;
+    const bool plain =
+        up.opaque && !additive && colour.a == 255 && colour.r == 255 && colour.g == 255 && colour.b == 255;
+    // An opaque picture at full opacity covers what is under it: copied, not blended.
+    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : additive ? add_ : over_);
+    const SDL_Color pc = premultipliedColour(colour);
+    if (on.upright()) {
+        const SDL_Rect dst = on.exact(up.width, up.height) ? on.exactRect(up.width, up.height) : on.scaledRect();
+        if (dst.w <= 0 || dst.h <= 0) return;  // under half a pixel: nothing to see
+        const SDL_Rect picture{1, 1, up.width, up.height};  // inside its clear frame
+        SDL_SetTextureColorMod(t, pc.r, pc.g, pc.b);
+        SDL_SetTextureAlphaMod(t, pc.a);
+        SDL_RenderCopy(r, t, &picture, &dst);
+    } else {
+        // Turned or mirrored: two triangles, filtered as they are drawn,
+        // widened by the clear frame's pixel on every side so that the
+        // edge fades out just past the exact corners.
+        const float w = static_cast<float>(up.width), h = static_cast<float>(up.height);
+        const Vec2 across{(on.c[2].x - on.c[3].x) / w, (on.c[2].y - on.c[3].y) / w};  // a pixel of the picture
+        const Vec2 down{(on.c[0].x - on.c[3].x) / h, (on.c[0].y - on.c[3].y) / h};
+        const Vec2 framed[4] = {on.c[0] - across + down, on.c[1] + across + down, on.c[2] + across - down,
+                                on.c[3] - across - down};
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        drawTriangles(r, t, framed, pc);
+    }
+    ++drawCalls_;
 }
 
 bool AcceleratedRenderer::readFrame(const SDL_Rect* area, std::uint32_t* argb) {

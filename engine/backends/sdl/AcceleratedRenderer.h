@@ -67,6 +67,10 @@ public:
 
 private:
     struct Uploaded;
+    using Quad = PlacedQuad<Uploaded>;
+    // A frame's phases: a solid quad (the fade) and a picture.
+    void drawSolid(const Quad& q);
+    void drawPicture(const Quad& q);
     // Makes SDL's renderer on the window and the frame's texture; problem_ says what failed.
     void open();
     // The frame's pixels in `area` (all of it: null) as ARGB words, rows from the top.

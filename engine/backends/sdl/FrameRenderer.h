@@ -39,6 +39,10 @@ struct DeviceTexture : Texture::BackendData {
     }
 };
 
+// A quad of the frame placed on the output, as either renderer draws it (ScreenQuad.h).
+template <class Picture>
+struct PlacedQuad;
+
 class FrameRenderer : public RenderBackend {
 public:
     // False when the renderer could not be made; it draws nothing then.

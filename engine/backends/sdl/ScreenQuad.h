@@ -7,6 +7,7 @@
 // the accelerated frames in agreement.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <SDL.h>
 
@@ -80,5 +81,58 @@ private:
     const void* texture_ = nullptr;
     BlendMode blend_ = BlendMode::Alpha;
 };
+
+// Clears the renderer's target to opaque black, where every frame starts.
+inline void clearToBlack(SDL_Renderer* r) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+}
+
+// A quad as two of SDL's triangles at corners c (a picture's whole area
+// across them, or a solid colour with no texture).
+inline void drawTriangles(SDL_Renderer* r, SDL_Texture* texture, const Vec2 (&c)[4], SDL_Color colour) {
+    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{c[i].x, c[i].y}, colour, texture ? kUv[i] : SDL_FPoint{0, 0}};
+    SDL_RenderGeometry(r, texture, v, 4, kIndices, 6);
+}
+
+// A quad of the frame as a renderer is handed it: placed on the output and
+// coloured, its picture (null for a solid quad) already on the device.
+template <class Picture>
+struct PlacedQuad {
+    const DrawItem& item;
+    Picture* picture;
+    ScreenQuad on;
+    SDL_Color colour;
+};
+
+// Walks a frame's quads the way both renderers do: each picture made ready
+// on the device by `upload` (a picture that cannot be is passed over, as is
+// a quad blended by alpha at no opacity at all, which changes nothing), then
+// handed to `draw` at its place on a width × height output. Returns the runs
+// of quads sharing a picture and a blend mode.
+template <class Upload, class Draw>
+int drawQuads(const DrawList& items, float designWidth, float designHeight, int width, int height, Upload&& upload,
+              Draw&& draw) {
+    const float sx = designWidth > 0 ? width / designWidth : 1;
+    const float sy = designHeight > 0 ? height / designHeight : 1;
+    QuadRuns runs;
+    for (const DrawItem& item : items) {
+        decltype(upload(item.texture)) picture = nullptr;
+        if (item.texture) {
+            picture = upload(item.texture);
+            if (!picture->texture) continue;
+        }
+        runs.add(picture, item.blend);
+        const SDL_Color colour = quadColour(item.color);
+        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;
+        draw(PlacedQuad<std::remove_pointer_t<decltype(picture)>>{item, picture,
+                                                                  ScreenQuad::of(item, sx, sy, designHeight), colour});
+    }
+    return runs.runs();
+}
 
 }  // namespace engine::sdl

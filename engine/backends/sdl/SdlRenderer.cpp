@@ -24,18 +24,21 @@ struct SdlRenderer::Uploaded : DeviceTexture {
     pixman_image_t* image = nullptr;
     // Made filtered at the sizes in whole pixels it is drawn upright at: its
     // premultiplied copy, or for a white picture its coverage alone (light
-    // of any colour is added through it). Kept to a budget of pixels.
+    // of any colour is added through it). The renderer keeps all of them,
+    // over every picture, to one budget of pixels (trimSizedCopies).
     bool white = false;
-    std::map<std::tuple<int, int, bool>, pixman_image_t*> sized;
-    std::size_t sizedPixels = 0;
-    void forgetSizes() {
-        for (auto& [size, m] : sized) pixman_image_unref(m);
-        sized.clear();
-        sizedPixels = 0;
+    struct Sized {
+        pixman_image_t* image = nullptr;
+        std::uint64_t lastDrawn = 0;  // the renderer's frame that last drew it
+    };
+    std::map<std::tuple<int, int, bool>, Sized> sized;
+    void forget(std::map<std::tuple<int, int, bool>, Sized>::iterator it) {
+        pixman_image_unref(it->second.image);
+        sized.erase(it);
     }
     ~Uploaded() override {
         if (image) pixman_image_unref(image);
-        forgetSizes();
+        for (auto& [size, copy] : sized) pixman_image_unref(copy.image);
     }
 };
 
@@ -121,14 +124,12 @@ pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up)
 }
 
 pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly) {
-    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) return it->second;
+    if (auto it = up.sized.find({w, h, coverageOnly}); it != up.sized.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second.image;
+    }
     pixman_image_t* source = filteredImage(texture, up);
     if (!source) return nullptr;
-    // Enough for a picture that breathes or pulses through a few sizes, and
-    // for a burst's particles; past it, the sizes are made afresh.
-    const std::size_t area = static_cast<std::size_t>(w) * h;
-    const std::size_t budget = 8 * static_cast<std::size_t>(up.width) * up.height + (1u << 20);
-    if (up.sizedPixels + area > budget) up.forgetSizes();
     // pixman keeps its own buffer for an image it makes (null bits).
     pixman_image_t* out = pixman_image_create_bits(coverageOnly ? PIXMAN_a8 : PIXMAN_a8r8g8b8, w, h, nullptr, 0);
     if (!out) return nullptr;
@@ -138,9 +139,48 @@ pixman_image_t* SdlRenderer::sizedCopy(const Texture* texture, Uploaded& up, int
     pixman_image_set_transform(source, &scale);
     pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, w, h);
     pixman_image_set_transform(source, nullptr);
-    up.sized[{w, h, coverageOnly}] = out;
-    up.sizedPixels += area;
+    if (up.sized.empty()) sizedOwners_.push_back(std::static_pointer_cast<Uploaded>(texture->backendData));
+    up.sized[{w, h, coverageOnly}] = {out, frame_};
     return out;
+}
+
+std::size_t SdlRenderer::sizedCopyPixels() const {
+    std::size_t total = 0;
+    for (const auto& owner : sizedOwners_)
+        if (auto up = owner.lock())
+            for (const auto& [size, copy] : up->sized) total += static_cast<std::size_t>(std::get<0>(size)) * std::get<1>(size);
+    return total;
+}
+
+void SdlRenderer::trimSizedCopies() {
+    // A picture that breathes or pulses goes through a few sizes, a burst's
+    // particles through a few dozen: kept, they are laid unscaled next time.
+    // Past the budget, the sizes drawn longest ago go first; those this
+    // frame drew stay, so a frame never makes again what it has just made.
+    std::erase_if(sizedOwners_, [](const std::weak_ptr<Uploaded>& owner) {
+        const auto up = owner.lock();
+        return !up || up->sized.empty();
+    });
+    std::size_t total = sizedCopyPixels();
+    if (total <= sizedBudget_) return;
+    struct Candidate {
+        std::uint64_t lastDrawn;
+        Uploaded* up;
+        std::tuple<int, int, bool> size;
+    };
+    std::vector<Candidate> old;
+    std::vector<std::shared_ptr<Uploaded>> held;  // alive while they are trimmed
+    for (const auto& owner : sizedOwners_) {
+        held.push_back(owner.lock());
+        for (const auto& [size, copy] : held.back()->sized)
+            if (copy.lastDrawn != frame_) old.push_back({copy.lastDrawn, held.back().get(), size});
+    }
+    std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastDrawn < b.lastDrawn; });
+    for (const Candidate& c : old) {
+        if (total <= sizedBudget_) break;
+        total -= static_cast<std::size_t>(std::get<0>(c.size)) * std::get<1>(c.size);
+        c.up->forget(c.up->sized.find(c.size));
+    }
 }
 
 void SdlRenderer::prepare(const DrawList& items) {
@@ -234,115 +274,98 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     drawCalls_ = 0;
     if (!device_) return;
     decoder_.dropUnshown();
-    SDL_Renderer* r = device_->renderer;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    ++frame_;
+    clearToBlack(device_->renderer);
     sdlPending_ = true;
-
-    // Design space has y up from the bottom; the surface has y down from the top.
-    const float sx = designWidth > 0 ? width_ / designWidth : 1;
-    const float sy = designHeight > 0 ? height_ / designHeight : 1;
-
-    QuadRuns runs;
-    for (const DrawItem& item : items) {
-        Uploaded* up = nullptr;
-        if (item.texture) {
-            up = upload(item.texture);
-            if (!up->texture) continue;
-        }
-        runs.add(up, item.blend);
-
-        const ScreenQuad on = ScreenQuad::of(item, sx, sy, designHeight);
-        const SDL_Color colour = quadColour(item.color);
-        if (colour.a == 0 && item.blend == BlendMode::Alpha) continue;  // fully see-through: nothing changes
-        const SDL_BlendMode mode = item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-
-        if (!up) {
-            // A solid quad: the fade's black over the whole screen. pixman
-            // lays a see-through colour over it several times faster than SDL.
-            if (on.upright() && item.blend == BlendMode::Alpha) {
-                const SDL_Rect area = on.cornerRect();
-                const int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
-                const int x1 = std::min(width_, area.x + area.w), y1 = std::min(height_, area.y + area.h);
-                if (x1 > x0 && y1 > y0) {
-                    auto wide = [a = colour.a](unsigned v) { return static_cast<std::uint16_t>((v * a + 127) / 255 * 257); };
-                    const pixman_color_t premultiplied{wide(colour.r), wide(colour.g), wide(colour.b),
-                                                       static_cast<std::uint16_t>(colour.a * 257)};
-                    pixman_image_t* solid = pixman_image_create_solid_fill(&premultiplied);
-                    flushSdl();
-                    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, target_, 0, 0, 0, 0, x0, y0, x1 - x0,
-                                             y1 - y0);
-                    pixman_image_unref(solid);
-                    ++drawCalls_;
-                }
-                continue;
-            }
-            SDL_SetRenderDrawBlendMode(r, mode);
-            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
-            if (on.upright()) {
-                const SDL_FRect dst{on.c[3].x, on.c[3].y, on.c[1].x - on.c[3].x, on.c[1].y - on.c[3].y};
-                SDL_RenderFillRectF(r, &dst);
-            } else {
-                SDL_Vertex v[4];
-                for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, {0, 0}};
-                static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-                SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
-            }
-            sdlPending_ = true;
-            ++drawCalls_;
-            continue;
-        }
-        if (on.exact(up->width, up->height)) {
-            copyExact(*up, on.exactRect(up->width, up->height), colour, item.blend);
-            continue;
-        }
-        // Upright but scaled: a copy made filtered at that size in whole
-        // pixels, then laid unscaled; a picture that breathes or pulses goes
-        // through a few sizes, a burst's particles through a few dozen.
-        const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-        if (on.upright() && !(tinted && item.blend == BlendMode::Alpha)) {
-            const SDL_Rect into = on.scaledRect();
-            const int x = into.x, y = into.y, w = into.w, h = into.h;
-            if (w <= 0 || h <= 0) continue;  // under half a pixel: nothing to see
-            // Light of a white picture: its colour added through its coverage.
-            const bool light = item.blend == BlendMode::Additive && up->white;
-            if (pixman_image_t* copy = sizedCopy(item.texture, *up, w, h, light)) {
-                flushSdl();
-                const pixman_op_t op = item.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-                if (light) {
-                    auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
-                    const unsigned a = colour.a;
-                    const pixman_color_t rgb{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
-                                             wide((colour.b * a + 127) / 255), wide(a)};
-                    pixman_image_t* solid = pixman_image_create_solid_fill(&rgb);
-                    pixman_image_composite32(op, solid, copy, target_, 0, 0, 0, 0, x, y, w, h);
-                    pixman_image_unref(solid);
-                } else {
-                    pixman_image_t* mask = maskFor(colour);
-                    pixman_image_composite32(op, copy, mask, target_, 0, 0, 0, 0, x, y, w, h);
-                    if (mask) pixman_image_unref(mask);
-                }
-                ++drawCalls_;
-                continue;
-            }
-        }
-        // Turned: filtered as it is drawn. A tinted picture blended by alpha
-        // is the one case a mask cannot express; SDL's triangles draw it.
-        if (!(tinted && item.blend == BlendMode::Alpha) && drawFiltered(item.texture, *up, on.c, colour, item.blend))
-            continue;
-        static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {{on.c[i].x, on.c[i].y}, colour, kUv[i]};
-        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetTextureBlendMode(up->texture, mode);
-        SDL_RenderGeometry(r, up->texture, v, 4, kIndices, 6);
-        sdlPending_ = true;
-        ++drawCalls_;
-    }
-    batches_ = runs.runs();
+    batches_ = drawQuads(
+        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
+        [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
+    trimSizedCopies();
     flushSdl();
     if (presenter_) presenter_(surface_);
+}
+
+void SdlRenderer::drawSolid(const Quad& q) {
+    const SDL_Color colour = q.colour;
+    if (q.on.upright() && q.item.blend == BlendMode::Alpha) {
+        // The fade's black over the whole screen: pixman lays a see-through
+        // colour over it several times faster than SDL.
+        const SDL_Rect area = q.on.cornerRect();
+        const int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+        const int x1 = std::min(width_, area.x + area.w), y1 = std::min(height_, area.y + area.h);
+        if (x1 <= x0 || y1 <= y0) return;
+        auto wide = [a = colour.a](unsigned v) { return static_cast<std::uint16_t>((v * a + 127) / 255 * 257); };
+        const pixman_color_t premultiplied{wide(colour.r), wide(colour.g), wide(colour.b),
+                                           static_cast<std::uint16_t>(colour.a * 257)};
+        pixman_image_t* solid = pixman_image_create_solid_fill(&premultiplied);
+        flushSdl();
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, target_, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        pixman_image_unref(solid);
+        ++drawCalls_;
+        return;
+    }
+    SDL_Renderer* r = device_->renderer;
+    SDL_SetRenderDrawBlendMode(r, q.item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+    if (q.on.upright()) {
+        const SDL_FRect dst{q.on.c[3].x, q.on.c[3].y, q.on.c[1].x - q.on.c[3].x, q.on.c[1].y - q.on.c[3].y};
+        SDL_RenderFillRectF(r, &dst);
+    } else {
+        drawTriangles(r, nullptr, q.on.c, colour);
+    }
+    sdlPending_ = true;
+    ++drawCalls_;
+}
+
+void SdlRenderer::drawPicture(const Quad& q) {
+    Uploaded& up = *q.picture;
+    if (q.on.exact(up.width, up.height)) {
+        copyExact(up, q.on.exactRect(up.width, up.height), q.colour, q.item.blend);
+        return;
+    }
+    // A tinted picture blended by alpha is the one case a mask cannot
+    // express; SDL's triangles draw it.
+    const bool tinted = q.colour.r != 255 || q.colour.g != 255 || q.colour.b != 255;
+    const bool masked = !(tinted && q.item.blend == BlendMode::Alpha);
+    if (masked && q.on.upright()) {
+        const SDL_Rect into = q.on.scaledRect();
+        if (into.w <= 0 || into.h <= 0) return;  // under half a pixel: nothing to see
+        if (drawSized(q, into)) return;
+    }
+    // Turned: filtered as it is drawn.
+    if (masked && drawFiltered(q.item.texture, up, q.on.c, q.colour, q.item.blend)) return;
+    SDL_SetTextureBlendMode(up.texture, q.item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    drawTriangles(device_->renderer, up.texture, q.on.c, q.colour);
+    sdlPending_ = true;
+    ++drawCalls_;
+}
+
+bool SdlRenderer::drawSized(const Quad& q, const SDL_Rect& into) {
+    // Upright but scaled: a copy made filtered at that size in whole pixels,
+    // then laid unscaled.
+    const SDL_Color colour = q.colour;
+    const bool additive = q.item.blend == BlendMode::Additive;
+    // Light of a white picture: its colour added through its coverage.
+    const bool light = additive && q.picture->white;
+    pixman_image_t* copy = sizedCopy(q.item.texture, *q.picture, into.w, into.h, light);
+    if (!copy) return false;
+    flushSdl();
+    const pixman_op_t op = additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    if (light) {
+        auto wide = [](unsigned v) { return static_cast<std::uint16_t>(v * 257); };
+        const unsigned a = colour.a;
+        const pixman_color_t rgb{wide((colour.r * a + 127) / 255), wide((colour.g * a + 127) / 255),
+                                 wide((colour.b * a + 127) / 255), wide(a)};
+        pixman_image_t* solid = pixman_image_create_solid_fill(&rgb);
+        pixman_image_composite32(op, solid, copy, target_, 0, 0, 0, 0, into.x, into.y, into.w, into.h);
+        pixman_image_unref(solid);
+    } else {
+        pixman_image_t* mask = maskFor(colour);
+        pixman_image_composite32(op, copy, mask, target_, 0, 0, 0, 0, into.x, into.y, into.w, into.h);
+        if (mask) pixman_image_unref(mask);
+    }
+    ++drawCalls_;
+    return true;
 }
 
 bool SdlRenderer::readPixels(Image& out) {

@@ -12,6 +12,7 @@
 // fastest with and pixman's a8r8g8b8. The same quads give the same pixels,
 // run after run.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,19 +62,33 @@ public:
     std::size_t decodedAhead() const { return decoder_.readAheadCount(); }
     std::size_t decoderThreads() const { return decoder_.threadCount(); }
     SDL_Renderer* sdlRenderer() const;
+    // The pixels of every picture's copies made filtered at a size, and the
+    // most the renderer keeps after a frame (more only while one frame draws
+    // them all).
+    std::size_t sizedCopyPixels() const;
+    std::size_t sizedCopyBudget() const { return sizedBudget_; }
+    void setSizedCopyBudget(std::size_t pixels) { sizedBudget_ = pixels; }
 
 private:
     struct Uploaded;
+    using Quad = PlacedQuad<Uploaded>;
     // What this renderer made of the picture, if it has drawn it.
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
     pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
+    // A frame's phases: a solid quad (the fade), a picture, and a picture
+    // upright but scaled (false when no copy at that size can be made).
+    void drawSolid(const Quad& q);
+    void drawPicture(const Quad& q);
+    bool drawSized(const Quad& q, const SDL_Rect& into);
     void copyExact(Uploaded& up, const SDL_Rect& at, SDL_Color colour, BlendMode blend);
     // False when the picture cannot be drawn filtered.
     bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
                       BlendMode blend);
     // The picture made filtered at w × h pixels: premultiplied, or its coverage alone (a8).
     pixman_image_t* sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly);
+    // Lets go of the sized copies drawn longest ago, down to the budget.
+    void trimSizedCopies();
     // SDL queues its drawing; pixman draws at once, so SDL's goes first.
     void flushSdl();
 
@@ -86,6 +101,11 @@ private:
     int batches_ = 0;
     int drawCalls_ = 0;
     bool sdlPending_ = false;
+    std::uint64_t frame_ = 0;
+    // The pictures that have sized copies, and the copies' budget: 4 Mpx
+    // (16 MiB), what the busiest frames keep over their breathing and bursts.
+    std::vector<std::weak_ptr<Uploaded>> sizedOwners_;
+    std::size_t sizedBudget_ = std::size_t{4} << 20;
 };
 
 }  // namespace engine::sdl

@@ -37,6 +37,11 @@ void SdlWindow::present(SDL_Surface* frame) {
 }
 
 void SdlWindow::attach(SdlRenderer& renderer) {
+    // The frame is drawn in memory and only copied onto the window: left to
+    // itself, SDL would put a GPU renderer under the window's surface for
+    // that copy, and loading GL alone costs some 90 MiB. The environment's
+    // SDL_FRAMEBUFFER_ACCELERATION still decides where it is set.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     renderer.setOutputSize(w, h);

@@ -124,6 +124,7 @@ void Director::setNextScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        sceneLeft_ = true;
     }
     running_ = next;
     next->onEnter();
@@ -136,6 +137,7 @@ void Director::finishTransition() {
     if (!transition) return;
     running_ = transition->inScene();
     transition->finish();
+    sceneLeft_ = true;
 }
 
 void Director::queueTouch(TouchPhase phase, Vec2 location) { touches_.push_back({phase, location}); }
@@ -217,6 +219,10 @@ void Director::step(double dt) {
 
     render();
     AutoreleasePool::drain();
+    // A scene that has gone leaves its pictures in the cache; a run of levels
+    // would pile them all up. What the scene now showing holds stays.
+    if (sceneLeft_) textures_->removeUnusedTextures();
+    sceneLeft_ = false;
 }
 
 DrawList Director::buildFrame() const {
@@ -231,12 +237,13 @@ void Director::render() {
         ++framesDrawn_;
         const Size win = getWinSize();
         // The new scene of a fade shows half way through: the pictures it
-        // shows meanwhile (its first animation frames too) are decoded ahead,
-        // so that frame is not held up by them. The main menu has just
-        // emptied the texture cache, and every one of its pictures is new.
+        // holds (its first animation frames too, and those it keeps hidden
+        // until a task shows them) are decoded ahead, so that no frame is
+        // held up by them. The main menu has just emptied the texture cache,
+        // and every one of its pictures is new.
         if (auto* transition = asTransition(running_.get()); transition && transition->inScene()) {
             DrawList coming;
-            transition->inScene()->visit(coming, AffineTransform::identity());
+            transition->inScene()->gatherPictures(coming);
             renderer_->prepare(coming);
         }
         renderer_->render(buildFrame(), win.width, win.height);

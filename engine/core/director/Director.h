@@ -132,6 +132,7 @@ private:
     float contentScale_ = 1;
     double interval_ = 1.0 / 60;
     bool animating_ = true;
+    bool sceneLeft_ = false;  // a scene was handed over this frame
 
     RefPtr<Scene> running_, next_;
     std::uint64_t frames_ = 0;

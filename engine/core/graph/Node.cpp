@@ -201,6 +201,11 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld) const {
     for (; i < kids.size(); ++i) kids[i]->visit(out, world);
 }
 
+void Node::gatherPictures(DrawList& out) const {
+    draw(out, AffineTransform::identity());
+    for (const auto& kid : getChildren()) kid->gatherPictures(out);
+}
+
 void Node::draw(DrawList&, const AffineTransform&) const {}
 
 }  // namespace engine

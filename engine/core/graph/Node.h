@@ -114,6 +114,12 @@ public:
     // Adds this node's own quads (children are drawn by visit).
     virtual void draw(DrawList& out, const AffineTransform& nodeToWorld) const;
 
+    // The quads of this node and all below it, shown or hidden, for reading
+    // their pictures ahead: a picture hidden now is first drawn when it is
+    // shown, and that frame should not have to read it. Where they would
+    // stand does not matter here.
+    void gatherPictures(DrawList& out) const;
+
     // Offered to a visitor in drawing order: children below (z < 0), the node, children above.
     template <class F>
     void forEachInDrawOrder(F&& f) const;
