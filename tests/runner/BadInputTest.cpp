@@ -320,8 +320,10 @@ TEST_P(BadInputs, EndAsTheTableSaysAndLoseNothing) {
         // From a folder of its own: each run keeps its output beside it.
         fs::create_directories(dir / "other");
         writeText(dir / "other" / "s.script", c.otherGame);
+        // In software: the second game is there for its store, not its drawing, and
+        // a window on the GPU leaves Mesa's memory for LeakSanitizer to report.
         std::vector<std::string> otherArgs = {"--writable", (dir / "w").string(), "--gallery", (dir / "g").string(),
-                                              "--resources", resourceDir(), "--host", "manual",
+                                              "--resources", resourceDir(), "--host", "manual", "--software",
                                               "--events", "e.jsonl", "--script", "s.script"};
         other = std::thread([otherArgs, folder = dir / "other"] {
             const RunResult o = runClinicDayOnADisplay(otherArgs, folder);
