@@ -348,7 +348,9 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
         if (!problems[i].empty()) check.problems.push_back(entries[i].item.name + " " + problems[i]);
     if (check.files == 0) check.problems.push_back(std::string(kPackManifest) + " names no pictures or sounds");
 
-    // Written only when it says something new; a memo that cannot be written costs time, nothing else.
+    // Written only when it says something new; a memo that cannot be written,
+    // or is lost or torn by a power cut (it is not flushed to disk: that cost
+    // more than the rest of a first check), costs time, nothing else.
     if (memoFile.empty()) return check;
     bool complete = settled(manifestStamp);
     std::string body = kMemoHeader, lines;
@@ -366,7 +368,7 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
     body += "\n" + lines;
     const std::size_t count = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) - 1;
     body += sealOf(body, count);
-    if (body != memo.text) engine::FileUtils::writeFileAtomically(memoFile, body);
+    if (body != memo.text) engine::FileUtils::writeFileAtomically(memoFile, body, false);
     return check;
 }
 
