@@ -294,8 +294,12 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
 
     Memo memo = readMemo(memoFile);
     std::vector<Entry> entries;
+    // Whether the memo would now say anything new: on a warm start it does
+    // not, and it is not even put together again.
+    bool changed = true;
     if (memo.manifest && *memo.manifest == manifestStamp) {
         entries = std::move(memo.entries);
+        changed = false;
     } else {
         std::vector<Item> items;
         std::string problem;
@@ -326,9 +330,13 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
                 else if (!entries[i].whole || *entries[i].whole != stamp) toRead.push_back(i);
                 break;
         }
-        if (!problems[i].empty()) entries[i].whole.reset();
+        if (!problems[i].empty() && entries[i].whole) {
+            entries[i].whole.reset();
+            changed = true;
+        }
     }
     check.read = toRead.size();
+    changed = changed || !toRead.empty();
     const auto settled = [&](const Stamp& s) { return s.changedNs < started - kSettledNs; };
     onThreads(toRead.size(), [&](std::size_t k) {
         Entry& e = entries[toRead[k]];
@@ -351,7 +359,7 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
     // Written only when it says something new; a memo that cannot be written,
     // or is lost or torn by a power cut (it is not flushed to disk: that cost
     // more than the rest of a first check), costs time, nothing else.
-    if (memoFile.empty()) return check;
+    if (memoFile.empty() || !changed) return check;
     bool complete = settled(manifestStamp);
     std::string body = kMemoHeader, lines;
     for (const Entry& e : entries) {
