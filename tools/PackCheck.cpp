@@ -210,14 +210,18 @@ std::string pictureProblem(const fs::path& file, const Item& item) {
 }
 
 // The full check of a file that is there, a regular file and not empty.
-std::string contentProblem(const fs::path& file, const Item& item) {
+// Noexcept in effect: it runs on the check's helper threads.
+std::string contentProblem(const std::string& folder, const Item& item) {
     try {
+        const fs::path file = fs::path(folder) / item.name;
         if (item.name.ends_with(".png")) return pictureProblem(file, item);
         if (item.name.ends_with(".mp3") && !looksLikeMp3(file)) return "is not an MP3";
         std::ifstream readable(file, std::ios::binary);
         return readable ? "" : "cannot be read";
     } catch (const std::bad_alloc&) {
         return "cannot be checked (out of memory)";
+    } catch (const std::exception& e) {
+        return std::string("cannot be read (") + e.what() + ")";
     }
 }
 
@@ -236,6 +240,7 @@ void onThreads(std::size_t count, const Work& work) {
     const auto drain = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
     };
+    static_assert(noexcept(work(std::size_t{})), "an exception on a helper thread would end the program");
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads; ++t) {
         try {
@@ -338,7 +343,7 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
     check.read = toRead.size();
     changed = changed || !toRead.empty();
     const auto settled = [&](const Stamp& s) { return s.changedNs < started - kSettledNs; };
-    onThreads(toRead.size(), [&](std::size_t k) {
+    onThreads(toRead.size(), [&](std::size_t k) noexcept {
         Entry& e = entries[toRead[k]];
         std::string& problem = problems[toRead[k]];
         e.whole.reset();
@@ -347,7 +352,7 @@ PackCheck checkPack(const std::string& folder, const std::string& memoFile) {
             problem = "cannot be read";
             return;
         }
-        problem = contentProblem(fs::path(folder) / e.item.name, e.item);
+        problem = contentProblem(folder, e.item);
         // Remembered only as it was read, and only once it has settled.
         if (problem.empty() && stampOf(dir.fd, e.item.name, after) == Kind::File && after == before && settled(before))
             e.whole = before;
