@@ -231,7 +231,9 @@ long long nowNs() {
     return nanoseconds(t);
 }
 
-// Runs work(0 … count-1) on up to kMostThreads threads, the calling one among them.
+// Runs work(0 … count-1) on up to kMostThreads threads of its own, so that
+// what they keep for their work (a picture's room) goes with them; the
+// calling thread works only when no thread can be started.
 template <typename Work>
 void onThreads(std::size_t count, const Work& work) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -242,14 +244,14 @@ void onThreads(std::size_t count, const Work& work) {
     };
     static_assert(noexcept(work(std::size_t{})), "an exception on a helper thread would end the program");
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
+    for (std::size_t t = 0; t < threads; ++t) {
         try {
             helpers.emplace_back(drain);
         } catch (const std::system_error&) {
             break;  // fewer threads, the same work
         }
     }
-    drain();
+    if (helpers.empty()) drain();
     for (auto& h : helpers) h.join();
 }
 

@@ -1,8 +1,10 @@
 #include "tools/PngData.h"
 
 #include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -142,6 +144,45 @@ std::string walk(const std::string& bytes, bool inflateData, std::uint64_t* fing
     return {};
 }
 
+// Room for one picture's inflated data, kept by each thread from one picture
+// to the next and mapped apart from the heap: buffers of megabytes from the
+// heap raise its threshold for mapping large blocks, and the game's
+// pictures that follow then stay in the heap (some 9 MB more at the peak of
+// a first start's chain). A thread's room goes when the thread does.
+class Room {
+    static constexpr std::size_t kPlenty = 32u << 20;
+
+public:
+    ~Room() { release(); }
+    unsigned char* atLeast(std::size_t bytes) {
+        if (bytes > size_) {
+            release();
+            // Only the pages written take memory: a room of plenty is mapped
+            // once, not again (and faulted in again) for each larger picture.
+            const std::size_t size = std::max<std::size_t>(bytes, kPlenty);
+            void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) return nullptr;
+            at_ = static_cast<unsigned char*>(mapped);
+            size_ = size;
+        }
+        return at_;
+    }
+
+private:
+    void release() {
+        if (at_) ::munmap(at_, size_);
+        at_ = nullptr;
+        size_ = 0;
+    }
+    unsigned char* at_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+unsigned char* thisThreadsRoom(std::size_t bytes) {
+    thread_local Room room;
+    return room.atLeast(bytes);
+}
+
 // The image data inflated in one piece into a buffer of exactly its size.
 // libdeflate does it several times faster than zlib's streaming inflate
 // (whose byte-at-a-time copies of long matches are most of a flat picture),
@@ -161,12 +202,12 @@ bool inflatesWhole(const std::string& bytes, const ImageData& data) {
         in = joined.data();
         inSize = joined.size();
     }
-    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[data.expected]);
+    unsigned char* out = thisThreadsRoom(static_cast<std::size_t>(data.expected));
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
                                                                                  libdeflate_free_decompressor);
     if (!out || !d) return false;
     std::size_t used = 0, made = 0;
-    return libdeflate_zlib_decompress_ex(d.get(), in, inSize, out.get(), data.expected, &used, &made) ==
+    return libdeflate_zlib_decompress_ex(d.get(), in, inSize, out, data.expected, &used, &made) ==
                LIBDEFLATE_SUCCESS &&
            made == data.expected;
 }

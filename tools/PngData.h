@@ -13,7 +13,9 @@ namespace runner {
 // name ("has a damaged chunk (IDAT, CRC)"). Without inflateData only the
 // chunks and their CRCs are checked (a few milliseconds for the whole pack;
 // inflating is several times that, even with libdeflate). The fingerprint, filled in on success,
-// stands for the file's content: its size and every chunk's CRC.
+// stands for the file's content: its size and every chunk's CRC. Inflating
+// keeps room for the largest picture inflated on the calling thread until
+// that thread ends: call it from threads of its own for many pictures.
 std::string pngDataProblem(const std::string& bytes, bool inflateData = true, std::uint64_t* fingerprint = nullptr);
 
 }  // namespace runner
