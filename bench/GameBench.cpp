@@ -33,6 +33,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <set>
@@ -612,36 +613,67 @@ bool spawnAndWait(std::vector<std::string> args, int& status, rusage& usage) {
     return spawned == 0 && wait4(pid, &status, 0, &usage) == pid;
 }
 
+// A script by name: a committed one, or "quit" (start, the first frame, and out).
+std::string runnerScript(const ScratchDir& scratch, const std::string& script) {
+    if (script != "quit") return scriptPath(script);
+    const std::string file = (scratch.path() / "quit.txt").string();
+    if (!fs::exists(file)) FileUtils::writeFileAtomically(file, "quit\n");
+    return file;
+}
+
 std::vector<std::string> runnerArgs(const ScratchDir& scratch, const std::string& script, const std::vector<std::string>& extra) {
     std::vector<std::string> args = {CLINIC_BENCH_RUNNER, "--headless", "--host", "manual",
                                      "--resources", CLINIC_BENCH_RESOURCES,
                                      "--writable", (scratch.path() / "w").string(),
                                      "--gallery", (scratch.path() / "gallery").string(),
-                                     "--script", scriptPath(script),
+                                     "--script", runnerScript(scratch, script),
                                      "--events", (scratch.path() / "events.jsonl").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
 
+// Which start a whole-process row times: a child's very first (a writable
+// folder of nothing, so the pack is checked in full), or every one after it
+// (the pack check's memo there, made by a run that is not timed; nothing
+// else kept, so each replay still starts as the script expects).
+enum class Start { First, Warm };
+
 // The runner as a child would be tested with: wall time of the whole process.
-void BM_Headless(benchmark::State& state, const std::string& script, const std::vector<std::string>& extra) {
-    const double gameSeconds = discovered()[script].gameSeconds;
+void BM_Headless(benchmark::State& state, const std::string& script, Start start, const std::vector<std::string>& extra) {
+    std::optional<std::string> memo;
+    if (start == Start::Warm) {
+        ScratchDir first("bench");
+        int status = 0;
+        rusage usage{};
+        if (!spawnAndWait(runnerArgs(first, "quit", {}), status, usage) ||
+            !(memo = FileUtils::readFile((first.path() / "w" / "pack-checked.txt").string()))) {
+            state.SkipWithError("the runner left no pack memo");
+            return;
+        }
+    }
     double seconds = 0;
     for (auto _ : state) {
         ScratchDir scratch("bench");
+        if (memo) {
+            fs::create_directories(scratch.path() / "w");
+            FileUtils::writeFileAtomically((scratch.path() / "w" / "pack-checked.txt").string(), *memo);
+        }
         int status = 0;
         rusage usage{};
-        const auto start = Clock::now();
+        const auto began = Clock::now();
         if (!spawnAndWait(runnerArgs(scratch, script, extra), status, usage) || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0) {
             state.SkipWithError("the runner did not finish the script");
             return;
         }
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        seconds = std::chrono::duration<double>(Clock::now() - began).count();
         state.SetIterationTime(seconds);
     }
+    if (script == "quit") return;
+    const double gameSeconds = discovered()[script].gameSeconds;
     state.counters["game_s"] = gameSeconds;
-    state.counters["x_realtime"] = seconds > 0 ? gameSeconds / seconds : 0;
+    // How far a replay outruns the game's clock, as every start after the first plays it.
+    if (start == Start::Warm) state.counters["x_realtime"] = seconds > 0 ? gameSeconds / seconds : 0;
 }
 
 // A child's peak memory counts the memory of the process it was started
@@ -751,15 +783,19 @@ void registerAll() {
     benchmark::RegisterBenchmark("Turned/sdl_copy_ex_linear", BM_Turned, TurnWay::CopyExLinear)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/ours_pixman_bilinear", BM_Turned, TurnWay::Ours)->Unit(benchmark::kMillisecond);
 
-    // The runner as a whole process: every replay as it stands, Level 1's
-    // drawing every frame too; every replay once for its peak memory.
-    for (const std::string& script : kScripts)
-        benchmark::RegisterBenchmark(("Headless/" + script + "/runner").c_str(), BM_Headless, script,
-                                     std::vector<std::string>{})
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Headless/level1/draw_every_frame", BM_Headless, std::string("level1"),
+    // The runner as a whole process: every replay (and a bare start, `quit`)
+    // as every start after a child's first plays it, and as the first;
+    // Level 1's drawing every frame too.
+    std::vector<std::string> wholeProcess = {"quit"};
+    wholeProcess.insert(wholeProcess.end(), kScripts.begin(), kScripts.end());
+    for (const std::string& script : wholeProcess)
+        for (const auto& [row, start] : {std::pair{"runner", Start::Warm}, std::pair{"first_start", Start::First}})
+            benchmark::RegisterBenchmark(("Headless/" + script + "/" + row).c_str(), BM_Headless, script, start,
+                                         std::vector<std::string>{})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Headless/level1/draw_every_frame", BM_Headless, std::string("level1"), Start::Warm,
                                  std::vector<std::string>{"--draw-every-frame"})
         ->Iterations(1)
         ->UseManualTime()

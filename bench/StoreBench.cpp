@@ -57,6 +57,8 @@ void BM_SettingChanged(benchmark::State& state, bool untilOnDisk) {
 void BM_PackCheck(benchmark::State& state, bool remembered) {
     Scratch scratch;
     const std::string memo = (scratch.path / "pack-checked.txt").string();
+    // The memo a first start leaves, made untimed.
+    if (remembered) runner::checkPack(CLINIC_BENCH_RESOURCES, memo);
     for (auto _ : state) {
         if (!remembered) {
             state.PauseTiming();
@@ -65,6 +67,7 @@ void BM_PackCheck(benchmark::State& state, bool remembered) {
         }
         const auto check = runner::checkPack(CLINIC_BENCH_RESOURCES, memo);
         if (!check.problems.empty()) state.SkipWithError(check.problems.front().c_str());
+        state.counters["files_read"] = static_cast<double>(check.read);
     }
 }
 
@@ -77,5 +80,5 @@ BENCHMARK_CAPTURE(BM_SettingChanged, on_the_engine_thread, false)
 BENCHMARK_CAPTURE(BM_SettingChanged, until_on_disk, true)
     ->Arg(0)->Arg(47)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PackCheck, cold, false)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PackCheck, remembered, true)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackCheck, remembered, true)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -109,6 +109,12 @@ def main(paths):
     rows.append(("headless replay, whole process: " + ", ".join(SCRIPTS),
                  [" / ".join(fmt(value(r, f"Headless/{s}/runner", "x_realtime"), "x") for s in SCRIPTS) + " real time"
                   for r in runs]))
+    rows.append(("`quit`, whole process: a start after the first / a child's first start",
+                 [fmt(value(r, "Headless/quit/runner", "time_ms"), " ms") + " / " +
+                  fmt(value(r, "Headless/quit/first_start", "time_ms"), " ms") for r in runs]))
+    rows.append(("each replay as a child's first start (the pack checked in full), whole process: " + ", ".join(SCRIPTS),
+                 [" / ".join(fmt(value(r, f"Headless/{s}/first_start", "time_ms")) for s in SCRIPTS) + " ms"
+                  for r in runs]))
     rows.append(("same, drawing every frame",
                  [fmt(value(r, "Headless/level1/draw_every_frame", "x_realtime"), "x") + " real time" for r in runs]))
     rows.append(("peak RSS, each replay (" + ", ".join(SCRIPTS) + ")",

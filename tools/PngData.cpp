@@ -1,9 +1,16 @@
 #include "tools/PngData.h"
 
+#include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace runner {
 
@@ -50,9 +57,15 @@ unsigned channels(unsigned colourType) {
     }
 }
 
-}  // namespace
+// Where the image data lies: each IDAT chunk's bytes, and what they must inflate to.
+struct ImageData {
+    std::vector<std::pair<std::size_t, std::size_t>> chunks;  // offset, length
+    std::uint64_t expected = 0;
+};
 
-std::string pngDataProblem(const std::string& bytes, bool inflateData, std::uint64_t* fingerprint) {
+// The walk over the chunks, inflating with zlib as it goes when asked; with
+// `found`, the image data's place is noted for inflating in one piece.
+std::string walk(const std::string& bytes, bool inflateData, std::uint64_t* fingerprint, ImageData* found) {
     constexpr std::size_t kSignature = 8;
     if (bytes.size() < kSignature + 25) return "is cut short";
     std::uint32_t width = 0, height = 0;
@@ -100,6 +113,7 @@ std::string pngDataProblem(const std::string& bytes, bool inflateData, std::uint
         } else if (type == "IDAT") {
             if (dataEnded) return "has its image data split by another chunk";
             sawData = true;
+            if (found) found->chunks.emplace_back(data, length);
             if (!inflateData) {
                 at += 12 + length;
                 continue;
@@ -122,11 +136,91 @@ std::string pngDataProblem(const std::string& bytes, bool inflateData, std::uint
         at += 12 + length;
         if (sawEnd && at != bytes.size()) return "has bytes after its end";
     }
+    if (found) found->expected = expected;
     if (!sawData) return "has no image data";
     if (inflateData && (!streamDone || inflated != expected)) return "has image data cut short";
     if (fingerprint)
         *fingerprint = (static_cast<std::uint64_t>(crcOfCrcs) << 32 | (adlerOfCrcs & 0xffffffffu)) ^ bytes.size();
     return {};
+}
+
+// Room for one picture's inflated data, kept by each thread from one picture
+// to the next and mapped apart from the heap: buffers of megabytes from the
+// heap raise its threshold for mapping large blocks, and the game's
+// pictures that follow then stay in the heap (some 9 MB more at the peak of
+// a first start's chain). A thread's room goes when the thread does.
+class Room {
+    static constexpr std::size_t kPlenty = 32u << 20;
+
+public:
+    ~Room() { release(); }
+    unsigned char* atLeast(std::size_t bytes) {
+        if (bytes > size_) {
+            release();
+            // Only the pages written take memory: a room of plenty is mapped
+            // once, not again (and faulted in again) for each larger picture.
+            const std::size_t size = std::max<std::size_t>(bytes, kPlenty);
+            void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) return nullptr;
+            at_ = static_cast<unsigned char*>(mapped);
+            size_ = size;
+        }
+        return at_;
+    }
+
+private:
+    void release() {
+        if (at_) ::munmap(at_, size_);
+        at_ = nullptr;
+        size_ = 0;
+    }
+    unsigned char* at_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+unsigned char* thisThreadsRoom(std::size_t bytes) {
+    thread_local Room room;
+    return room.atLeast(bytes);
+}
+
+// The image data inflated in one piece into a buffer of exactly its size.
+// libdeflate does it several times faster than zlib's streaming inflate
+// (whose byte-at-a-time copies of long matches are most of a flat picture),
+// and checks the same: the stream whole, its Adler-32, nothing past the size.
+bool inflatesWhole(const std::string& bytes, const ImageData& data) {
+    // A picture of gigabytes is left to the streaming inflate, which needs no room for it.
+    constexpr std::uint64_t kLargestInOnePiece = 64u << 20;
+    if (data.expected == 0 || data.expected > kLargestInOnePiece) return false;
+    std::string joined;
+    const char* in = nullptr;
+    std::size_t inSize = 0;
+    if (data.chunks.size() == 1) {
+        in = bytes.data() + data.chunks[0].first;
+        inSize = data.chunks[0].second;
+    } else {
+        for (const auto& [at, length] : data.chunks) joined.append(bytes, at, length);
+        in = joined.data();
+        inSize = joined.size();
+    }
+    unsigned char* out = thisThreadsRoom(static_cast<std::size_t>(data.expected));
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                 libdeflate_free_decompressor);
+    if (!out || !d) return false;
+    std::size_t used = 0, made = 0;
+    return libdeflate_zlib_decompress_ex(d.get(), in, inSize, out, data.expected, &used, &made) ==
+               LIBDEFLATE_SUCCESS &&
+           made == data.expected;
+}
+
+}  // namespace
+
+std::string pngDataProblem(const std::string& bytes, bool inflateData, std::uint64_t* fingerprint) {
+    if (!inflateData) return walk(bytes, false, fingerprint, nullptr);
+    // The quick way for a whole picture; anything else is walked again the
+    // streaming way, which says what is wrong exactly as it always has.
+    ImageData data;
+    if (walk(bytes, false, fingerprint, &data).empty() && inflatesWhole(bytes, data)) return {};
+    return walk(bytes, true, fingerprint, nullptr);
 }
 
 }  // namespace runner

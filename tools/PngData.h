@@ -12,8 +12,10 @@ namespace runner {
 // "" when the data is whole; otherwise what is wrong, to follow the file's
 // name ("has a damaged chunk (IDAT, CRC)"). Without inflateData only the
 // chunks and their CRCs are checked (a few milliseconds for the whole pack;
-// inflating is twenty times that). The fingerprint, filled in on success,
-// stands for the file's content: its size and every chunk's CRC.
+// inflating is several times that, even with libdeflate). The fingerprint, filled in on success,
+// stands for the file's content: its size and every chunk's CRC. Inflating
+// keeps room for the largest picture inflated on the calling thread until
+// that thread ends: call it from threads of its own for many pictures.
 std::string pngDataProblem(const std::string& bytes, bool inflateData = true, std::uint64_t* fingerprint = nullptr);
 
 }  // namespace runner

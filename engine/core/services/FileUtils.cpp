@@ -87,7 +87,7 @@ int FileUtils::createExclusively(const std::string& path, unsigned mode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes) {
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes, bool lasting) {
     const fs::path target = landingPlace(path);
     // The replacement keeps the permissions of the file it replaces.
     struct stat old {};
@@ -106,13 +106,14 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
     // On disk before it takes the name: a power cut after the rename must not
     // leave an empty store where the old one was.
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (!lasting || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (!lasting) return true;
     // The rename itself is made to last too.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -28,8 +28,10 @@ public:
     // file or the new one and never half of one. The new file is flushed to
     // disk before the rename, its temporary name is created exclusively (a
     // planted file or link there is passed over), and a target that is a
-    // symbolic link is written through to the file it names.
-    static bool writeFileAtomically(const std::string& path, const std::string& bytes);
+    // symbolic link is written through to the file it names. A file that is
+    // only a cache, whose loss or damage costs time and nothing else, may
+    // skip the flushes (`lasting` false): they cost milliseconds a write.
+    static bool writeFileAtomically(const std::string& path, const std::string& bytes, bool lasting = true);
     // open(2) for writing a file that must not exist yet, not even as a
     // link; -1 (errno set) otherwise.
     static int createExclusively(const std::string& path, unsigned mode = 0666);
