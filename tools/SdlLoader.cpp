@@ -13,51 +13,61 @@ namespace fs = std::filesystem;
 
 namespace runner {
 
-namespace {
-constexpr const char* kModuleName = "clinic-day-sdl.so";
-}  // namespace
-
 std::string programFolder() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.parent_path().string();
 }
 
-std::string sdlModulePath() {
+std::string modulePath(const std::string& name) {
     const fs::path here = programFolder();
-    if (here.empty()) return kModuleName;
-    const fs::path built = here / kModuleName;
-    const fs::path installed = (here / CLINIC_SDL_MODULE_FROM_PROGRAM / kModuleName).lexically_normal();
+    if (here.empty()) return name;
+    const fs::path built = here / name;
+    const fs::path installed = (here / CLINIC_SDL_MODULE_FROM_PROGRAM / name).lexically_normal();
     std::error_code ec;
     if (!fs::exists(built, ec) && fs::exists(installed, ec)) return installed.string();
     return built.string();
 }
 
 namespace {
+
+// The module's entry `symbol`, the module opened if it was not; null, with
+// `why`, when it cannot be. Modules stay open for the rest of the run:
+// textures and sounds the engine keeps hold code of theirs to the end.
+void* entryOf(const std::string& module, const std::string& what, const char* symbol, std::string& why) {
+    // Every symbol bound now: a module that does not fit the program fails
+    // here, in one line, not half way through a frame.
+    void* opened = dlopen(modulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = opened ? dlsym(opened, symbol) : nullptr;
+    if (!entry) {
+        const char* error = dlerror();
+        why = "cannot load the " + what + " module: " + (error ? error : "no entry in it");
+    }
+    return entry;
+}
+
 SdlSide* side = nullptr;
 std::string failure;
+
 }  // namespace
 
 SdlSide* openedSdlSide() { return side; }
 
 SdlSide* openSdlSide(std::string& why) {
-    if (side || !failure.empty()) {
-        why = failure;
-        return side;
-    }
-    // Every symbol bound now: a module that does not fit the program fails
-    // here, in one line, not half way through a frame.
-    if (void* module = dlopen(sdlModulePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (auto* entry = reinterpret_cast<SdlSide* (*)()>(dlsym(module, "clinic_day_sdl_side"))) side = entry();
-    }
-    // The module stays open for the rest of the run: textures the engine
-    // keeps hold code of it to the end.
-    if (!side) {
-        const char* error = dlerror();
-        failure = std::string("cannot load the SDL module: ") + (error ? error : "no entry in it");
+    if (!side && failure.empty()) {
+        if (auto* entry = reinterpret_cast<SdlSide* (*)()>(entryOf("clinic-day-sdl.so", "SDL", "clinic_day_sdl_side", failure)))
+            side = entry();
     }
     why = failure;
     return side;
+}
+
+std::shared_ptr<engine::AudioBackend> openSound(std::string& why) {
+    using Entry = void (*)(std::shared_ptr<engine::AudioBackend>&);
+    std::shared_ptr<engine::AudioBackend> sound;
+    if (auto* entry = reinterpret_cast<Entry>(entryOf("clinic-day-sound.so", "sound", "clinic_day_open_sound", why)))
+        entry(sound);
+    return sound;
 }
 
 void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {

@@ -1,6 +1,6 @@
 #pragma once
-// The runner's way to its SDL module (SdlSide.h): found beside the program,
-// opened once, when first needed.
+// The runner's way to its SDL modules (SdlSide.h): found beside the
+// program, each opened once, when first needed.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,15 +13,19 @@ namespace runner {
 // The folder the running program is in (from /proc/self/exe); "" if unknown.
 std::string programFolder();
 
-// The module's file: beside the program in a build, in the library folder
-// of an installed one (whichever is there; the build's when neither is).
-std::string sdlModulePath();
+// A module's file (`name`, e.g. "clinic-day-sdl.so"): beside the program in
+// a build, in the library folder of an installed one (whichever is there;
+// the build's when neither is).
+std::string modulePath(const std::string& name);
 
 // The SDL side, the module opened on the first call; null, with one line
 // saying why (dlerror's text in it), when it cannot be opened.
 SdlSide* openSdlSide(std::string& why);
 // The SDL side if it was opened, else null (nothing is opened).
 SdlSide* openedSdlSide();
+// The window's sound (opening the sound module); null, with one line saying
+// why, when the module cannot be opened.
+std::shared_ptr<engine::AudioBackend> openSound(std::string& why);
 
 // A headless run's renderer: draws in software as every headless run does,
 // but opens the SDL module (and makes the real renderer) only on the first

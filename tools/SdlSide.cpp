@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "engine/backends/sdl/MixerAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/WindowLoop.h"
@@ -29,8 +28,6 @@ public:
         const char* driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
         return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
     }
-
-    std::shared_ptr<AudioBackend> openAudio() override { return sdl::openAudio(); }
 
     View* openWindow(const std::string& title, int width, int height, bool software) override {
         return shown_.open(title, width, height, software);

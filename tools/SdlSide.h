@@ -1,14 +1,16 @@
 #pragma once
-// What the runner asks of SDL, behind one door. The runner links no SDL
-// library: its SDL part (the renderers, the window, its events, the mixer,
-// the picture decoder) is a module, clinic-day-sdl.so, opened only when SDL
-// is first needed: at start for a window, at the first frame drawn headless.
+// What the runner asks of SDL, behind two doors. The runner links no SDL
+// library: its SDL part (the renderers, the window, its events, the picture
+// decoder) is a module, clinic-day-sdl.so, opened only when SDL is first
+// needed: at start for a window, at the first frame drawn headless. Sound
+// (SDL_mixer and the many libraries it brings) is a module of its own,
+// clinic-day-sound.so, opened for a window only: headless runs are silent.
 // A headless script that never draws never loads SDL at all, and starts in
-// a fraction of the time. The module calls the runner's own engine (one
+// a fraction of the time. The modules call the runner's own engine (one
 // director, one texture cache): the runner exports it.
 //
 // Both sides are built from one tree at one time; nothing else loads the
-// module, so this interface has no version of its own.
+// modules, so this interface has no version of its own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +34,6 @@ public:
     // The window's part. Video started on a display that shows something:
     // false on none, or on one of SDL's drivers that draw nowhere.
     virtual bool startVideo() = 0;
-    // The mixer when an audio device opens; otherwise silence.
-    virtual std::shared_ptr<engine::AudioBackend> openAudio() = 0;
     // Opens the window and its renderer, which the director is given; the
     // view is the renderer's size (check windowOk and windowRenderer).
     virtual engine::View* openWindow(const std::string& title, int width, int height, bool software) = 0;
@@ -59,3 +59,7 @@ public:
 // The module's one entry: its side, made once. SDL's hints the runner
 // depends on are set before this returns, so before SDL starts.
 extern "C" runner::SdlSide* clinic_day_sdl_side();
+
+// The sound module's one entry: the mixer when an audio device opens,
+// otherwise silence (and one log line). Called after clinic_day_sdl_side.
+extern "C" void clinic_day_open_sound(std::shared_ptr<engine::AudioBackend>& out);

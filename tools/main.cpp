@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     // and like every setting it is kept.
     if (!opt.moreAppsLink.empty()) Settings::instance().setString(kMoreAppsLinkKey, opt.moreAppsLink);
     // A window needs SDL from the start; headless, SDL is loaded only if a
-    // frame is drawn (SdlLoader.h). The module sets SDL's hints as it opens.
+    // frame is drawn (SdlLoader.h). Its module sets SDL's hints as it opens.
     runner::SdlSide* window = nullptr;
     if (!opt.headless) {
         window = runner::openSdlSide(error);
@@ -268,7 +268,14 @@ int main(int argc, char** argv) {
 
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
-    Audio::setBackend(window ? window->openAudio() : std::make_shared<SilentAudio>());
+    // A window plays sound (its own module, SdlSide.h); headless runs are silent.
+    if (window) {
+        std::shared_ptr<AudioBackend> sound = runner::openSound(error);
+        if (!sound) return fail(1, error);
+        Audio::setBackend(std::move(sound));
+    } else {
+        Audio::setBackend(std::make_shared<SilentAudio>());
+    }
 
     // Headless, the software renderer draws into memory (made at the first
     // frame drawn); a window gets the GPU's renderer when it has one (and

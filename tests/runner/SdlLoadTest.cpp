@@ -1,8 +1,9 @@
 // The runner loads SDL only for what draws or plays: a headless script that
 // never draws a frame runs without SDL, its image and mixer libraries (and
 // the eighty libraries they bring) ever being loaded; the first frame drawn
-// (a shot, the photo's capture) loads them, and a runner whose SDL module is
-// missing says so in one line when it first needs it.
+// (a shot, the photo's capture) loads what drawing needs and no sound, and
+// a runner whose SDL module is missing says so in one line when it first
+// needs it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,7 +60,7 @@ std::string committedScript(const std::string& name) {
 }
 
 const char* const kSdlLibraries[] = {"libSDL2-2.0.so", "libSDL2_image-2.0.so", "libSDL2_mixer-2.0.so",
-                                     "clinic-day-sdl.so"};
+                                     "clinic-day-sdl.so", "clinic-day-sound.so"};
 
 }  // namespace
 
@@ -89,6 +90,9 @@ TEST(SdlLoad, TheFirstFrameDrawnLoadsWhatDrawingNeeds) {
         EXPECT_TRUE(anyStartsWith(got.libraries, "libSDL2-2.0.so"));
         EXPECT_TRUE(anyStartsWith(got.libraries, "libSDL2_image-2.0.so"));
         EXPECT_TRUE(anyStartsWith(got.libraries, "clinic-day-sdl.so"));
+        // Headless runs are silent: the mixer stays out.
+        EXPECT_FALSE(anyStartsWith(got.libraries, "libSDL2_mixer-2.0.so"));
+        EXPECT_FALSE(anyStartsWith(got.libraries, "clinic-day-sound.so"));
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "menu.png"));
     EXPECT_FALSE(fs::is_empty(dir / "g")) << "no photo saved";
