@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 #include <set>
+#include <tuple>
+#include <utility>
+
+#include <sys/wait.h>
 
 #include "RunnerProcess.h"
 #include "tests/support/Scratch.h"
@@ -98,37 +102,72 @@ TEST(SdlLoad, TheFirstFrameDrawnLoadsWhatDrawingNeeds) {
     EXPECT_FALSE(fs::is_empty(dir / "g")) << "no photo saved";
 }
 
+// The runner copied alone into `bin` under `dir`, with those of its modules named.
+fs::path runnerAlone(const fs::path& dir, const std::vector<std::string>& modules) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(CLINIC_DAY_EXE, bin / "clinic-day");
+    for (const std::string& module : modules) fs::copy_file(fs::path(CLINIC_DAY_EXE).parent_path() / module, bin / module);
+    return bin / "clinic-day";
+}
+
+// Runs `command` (a program and its arguments) in `dir`: its exit code and
+// the lines it wrote on standard error that are its own ("clinic-day: …").
+std::pair<int, std::vector<std::string>> runIn(const fs::path& dir, const std::vector<std::string>& command) {
+    std::string line = "cd '" + dir.string() + "' &&";
+    for (const std::string& a : command) line += " '" + a + "'";
+    line += " > out.txt 2> err.txt";
+    const int status = std::system(line.c_str());
+    std::vector<std::string> said;
+    for (const std::string& l : lines(readText(dir / "err.txt")))
+        if (l.rfind("clinic-day:", 0) == 0) said.push_back(l);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
 TEST(SdlLoad, AMissingModuleIsOneLineAndExitOneWhenFirstNeeded) {
     ScratchDir dir("sdl-load-missing");
-    // The runner alone in a folder, its SDL module not beside it.
-    const fs::path alone = dir / "bin" / "clinic-day";
-    fs::create_directories(alone.parent_path());
-    fs::copy_file(CLINIC_DAY_EXE, alone);
+    const fs::path alone = runnerAlone(dir, {});
     writeText(dir / "tree.script", "wait 0.5\ntree menu.json\nquit\n");
     writeText(dir / "shot.script", "wait 0.5\nshot menu.png\nquit\n");
     const auto runAlone = [&](const std::string& script) {
-        const std::string exe = alone.string();
-        const std::vector<std::string> args = {"--headless", "--host",     "manual",
-                                               "--resources", resourceDir(), "--script",
-                                               (dir / script).string(), "--writable", (dir / "w").string()};
-        std::string command = "cd '" + dir.path().string() + "' && '" + exe + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "err.txt"));
+        return runIn(dir, {alone.string(), "--headless", "--host", "manual", "--resources", resourceDir(), "--script",
+                           (dir / script).string(), "--writable", (dir / "w").string()});
     };
     // Nothing drawn: nothing missed.
-    auto [code, err] = runAlone("tree.script");
-    EXPECT_EQ(code, 0) << err;
+    auto [code, said] = runAlone("tree.script");
+    EXPECT_EQ(code, 0) << ::testing::PrintToString(said);
     EXPECT_TRUE(fs::is_regular_file(dir / "menu.json"));
     // The first frame drawn needs it.
-    std::tie(code, err) = runAlone("shot.script");
+    std::tie(code, said) = runAlone("shot.script");
     EXPECT_EQ(code, 1);
-    std::vector<std::string> said;
-    for (const std::string& line : lines(err))
-        if (line.rfind("clinic-day:", 0) == 0) said.push_back(line);
-    ASSERT_EQ(said.size(), 1u) << err;
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     EXPECT_EQ(said[0].rfind("clinic-day: cannot load the SDL module: ", 0), 0u) << said[0];
     EXPECT_NE(said[0].find("clinic-day-sdl.so"), std::string::npos) << said[0];
     EXPECT_FALSE(fs::exists(dir / "menu.png"));
+}
+
+// A window needs both modules from the start: without either it opens
+// nothing and says which is missing.
+TEST(SdlLoad, AWindowWithoutItsModulesSaysWhichAndOpensNothing) {
+    const struct {
+        const char* name;
+        std::vector<std::string> present;
+        const char* said;
+        const char* missing;
+    } cases[] = {
+        {"no_modules", {}, "clinic-day: cannot load the SDL module: ", "clinic-day-sdl.so"},
+        {"no_sound", {"clinic-day-sdl.so"}, "clinic-day: cannot load the sound module: ", "clinic-day-sound.so"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir(std::string("sdl-load-window-") + c.name);
+        const fs::path alone = runnerAlone(dir, c.present);
+        const auto [code, said] = runIn(dir, {testFile("../window/with-display.sh").string(), alone.string(),
+                                              "--resources", resourceDir(), "--writable", (dir / "w").string()});
+        if (code == 77) GTEST_SKIP() << "no Xvfb here";
+        EXPECT_EQ(code, 1);
+        ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+        EXPECT_EQ(said[0].rfind(c.said, 0), 0u) << said[0];
+        EXPECT_NE(said[0].find(c.missing), std::string::npos) << said[0];
+    }
 }
