@@ -13,18 +13,18 @@ void muteAtStart(bool music, bool effects, bool voice) {
     if (voice) settings.setBool(kVoiceMuteKey, true);
 }
 
-std::string parentSwitch(SDL_Keycode key) {
-    if (key == SDLK_m) {
+std::string parentSwitch(int key) {
+    if (key == 'm') {
         const bool off = !Music::musicMuted();
         Music::setMusicMuted(off);
         return off ? "music off (M turns it on again)" : "music on";
     }
-    if (key == SDLK_s) {
+    if (key == 's') {
         const bool off = !Music::effectsMuted();
         Music::setEffectsMuted(off);
         return off ? "sound effects off (S turns them on again)" : "sound effects on";
     }
-    if (key == SDLK_v) {
+    if (key == 'v') {
         const bool off = !Music::voiceMuted();
         Music::setVoiceMuted(off);
         return off ? "voice off (V turns it on again)" : "voice on";

@@ -1,23 +1,20 @@
 // clinic-day: plays the game in a window, or replays a script headless (or
 // in the window) with an event log, screenshots and node-tree dumps.
-#include <SDL.h>
-
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/backends/sdl/DataFolder.h"
-#include "engine/backends/sdl/MixerAudio.h"
-#include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/backends/sdl/SdlWindow.h"
-#include "engine/backends/sdl/WindowLoop.h"
 #include "engine/core/graph/Layer.h"
 #include "engine/core/render/View.h"
 #include "engine/core/services/Audio.h"
@@ -34,6 +31,7 @@
 #include "tools/ParentSwitches.h"
 #include "tools/RunnerOptions.h"
 #include "tools/Script.h"
+#include "tools/SdlLoader.h"
 
 #ifndef CLINIC_INSTALLED_RESOURCE_DIR
 #define CLINIC_INSTALLED_RESOURCE_DIR ""
@@ -99,9 +97,8 @@ void stopOnSignal(int signal) { gStopSignal = signal; }
 // configured prefix's.
 std::string defaultResources() {
     std::vector<std::string> candidates;
-    if (char* base = SDL_GetBasePath()) {
-        const fs::path here(base);
-        SDL_free(base);
+    if (const std::string folder = runner::programFolder(); !folder.empty()) {
+        const fs::path here(folder);
         candidates.push_back((here / ".." / "share" / "clinic-day" / "resources").lexically_normal().string());
         candidates.push_back((here / CLINIC_BUILT_RESOURCES_FROM_PROGRAM).lexically_normal().string());
     }
@@ -122,7 +119,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 
 // The frame as it stands, drawn afresh: drawing changes nothing in the game,
 // and a shot before the first frame still shows the first scene.
-bool writeShot(sdl::FrameRenderer& renderer, const std::string& path, std::string& error) {
+bool writeShot(RenderBackend& renderer, const std::string& path, std::string& error) {
     const Size design = Director::instance().getWinSize();
     renderer.render(Director::instance().buildFrame(), design.width, design.height);
     Image image;
@@ -137,23 +134,24 @@ bool writeShot(sdl::FrameRenderer& renderer, const std::string& path, std::strin
 // held to its 1/60 s slot of real time (game time stays the script's own).
 class FramePacer {
 public:
-    FramePacer() : ticksPerSecond_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
     void waitForNextSlot() {
-        const double slot = headless::kFrame * ticksPerSecond_;
-        next_ = next_ == 0 ? SDL_GetPerformanceCounter() + static_cast<Uint64>(slot) : next_ + static_cast<Uint64>(slot);
-        const Uint64 now = SDL_GetPerformanceCounter();
+        using Clock = std::chrono::steady_clock;
+        const auto slot = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(headless::kFrame));
+        next_ = next_ == Clock::time_point() ? Clock::now() + slot : next_ + slot;
+        const auto now = Clock::now();
         if (now >= next_) {
             // Running late (a slow frame, a dragged window): start afresh rather than rush.
-            if (static_cast<double>(now - next_) > slot * 4) next_ = now;
+            if (now - next_ > slot * 4) next_ = now;
             return;
         }
-        const double wait = static_cast<double>(next_ - now) / ticksPerSecond_;
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        // Whole milliseconds, as the window's own loop sleeps.
+        const auto wait = next_ - now;
+        if (wait > std::chrono::milliseconds(1))
+            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
     }
 
 private:
-    double ticksPerSecond_;
-    Uint64 next_ = 0;
+    std::chrono::steady_clock::time_point next_;
 };
 
 // Before anything runs: the pack, the script and the writable folder are
@@ -199,7 +197,7 @@ int checkInputs(runner::RunnerOptions& opt, std::vector<runner::Command>& script
 // Plays the script: headless as fast as the machine goes, in the window at
 // the pace it was made, until its end, a stop signal or a closed window.
 bool replay(const std::vector<runner::Command>& script, const runner::RunnerOptions& opt,
-            sdl::FrameRenderer& renderer, sdl::GameWindow& shown, sdl::SdlEventPump& pump, std::string& error) {
+            RenderBackend& renderer, runner::SdlSide* window, std::string& error) {
     Director& director = Director::instance();
     director.setWaitForCaptures(true);
     // Nobody watches a headless replay: frames are drawn for the captures alone.
@@ -213,9 +211,9 @@ bool replay(const std::vector<runner::Command>& script, const runner::RunnerOpti
     FramePacer pacer;
     hooks.afterFrame = [&] {
         if (gStopSignal) return false;
-        if (!shown.window) return true;
+        if (!window) return true;
         pacer.waitForNextSlot();
-        return pump.pumpAll();
+        return window->pumpEvents();
     };
     return runner::playScript(script, hooks, error);
 }
@@ -252,55 +250,61 @@ int main(int argc, char** argv) {
     // The game sends the link it reads from its settings; the flag sets that,
     // and like every setting it is kept.
     if (!opt.moreAppsLink.empty()) Settings::instance().setString(kMoreAppsLinkKey, opt.moreAppsLink);
+    // A window needs SDL from the start; headless, SDL is loaded only if a
+    // frame is drawn (SdlLoader.h). Its module sets SDL's hints as it opens.
+    runner::SdlSide* window = nullptr;
+    if (!opt.headless) {
+        window = runner::openSdlSide(error);
+        if (!window) return fail(1, error);
+    }
     // Ours, not SDL's: SDL would turn them into a quit and the run would end as if finished.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::signal(SIGTERM, stopOnSignal);
     std::signal(SIGINT, stopOnSignal);
 
     // SDL falls back to drivers that draw nowhere (offscreen, dummy): a window
     // there would play for ever with nobody to see it.
-    if (!opt.headless) {
-        const char* driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
-        if (!driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy")
-            return fail(kBadUsage, "no display: set DISPLAY, or play a script with --headless");
-    }
+    if (window && !window->startVideo())
+        return fail(kBadUsage, "no display: set DISPLAY, or play a script with --headless");
 
     Director& director = Director::instance();
     director.random().reseed(opt.seed);
-    Audio::setBackend(opt.headless ? std::make_shared<SilentAudio>() : sdl::openAudio());
+    // A window plays sound (its own module, SdlSide.h); headless runs are silent.
+    if (window) {
+        std::shared_ptr<AudioBackend> sound = runner::openSound(error);
+        if (!sound) return fail(1, error);
+        Audio::setBackend(std::move(sound));
+    } else {
+        Audio::setBackend(std::make_shared<SilentAudio>());
+    }
 
-    // Headless, the software renderer draws into memory; a window gets the
-    // GPU's renderer when it has one (and --software does not say otherwise).
-    std::shared_ptr<sdl::FrameRenderer> renderer;
-    sdl::GameWindow shown;
-    if (opt.headless) {
-        auto software = std::make_shared<sdl::SdlRenderer>(opt.width, opt.height);
-        if (!software->ok()) return fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
-        renderer = software;
+    // Headless, the software renderer draws into memory (made at the first
+    // frame drawn); a window gets the GPU's renderer when it has one (and
+    // --software does not say otherwise).
+    std::shared_ptr<RenderBackend> renderer;
+    if (!window) {
+        renderer = std::make_shared<runner::DrawnOnDemand>(opt.width, opt.height, [](const std::string& why) {
+            fail(1, why);
+            std::fflush(nullptr);
+            std::_Exit(1);
+        });
         director.setRenderBackend(renderer);
     }
 
     const bool scripted = !opt.script.empty();
     View::setFactory([&](const std::string& title) -> View* {
-        if (!opt.headless) {
-            View* view = shown.open(title, opt.width, opt.height, opt.software);
-            renderer = shown.renderer;
+        if (window) {
+            View* view = window->openWindow(title, opt.width, opt.height, opt.software);
+            renderer = window->windowRenderer();
             return view;
         }
-        return createAutoreleased<View>(
-            title, Size{static_cast<float>(renderer->width()), static_cast<float>(renderer->height())});
+        return createAutoreleased<View>(title, Size{static_cast<float>(opt.width), static_cast<float>(opt.height)});
     });
-    sdl::SdlEventPump pump([&](int w, int h) {
-        if (renderer) renderer->setOutputSize(w, h);
-    },
-                           scripted ? sdl::SdlEventPump::Mode::WindowOnly : sdl::SdlEventPump::Mode::Play);
-    pump.setDeviceLostHandler([&] {
-        if (renderer) renderer->deviceLost();
-    });
-    pump.setKeyHandler([](SDL_Keycode key) {
-        const std::string said = runner::parentSwitch(key);
-        if (!said.empty()) std::printf("clinic-day: %s\n", said.c_str());
-    });
+    if (window) {
+        window->startEvents(scripted, [](int key) {
+            const std::string said = runner::parentSwitch(key);
+            if (!said.empty()) std::printf("clinic-day: %s\n", said.c_str());
+        });
+    }
 
     DesktopHostOptions host;
     host.manualAds = opt.manualAds;
@@ -319,14 +323,14 @@ int main(int argc, char** argv) {
         director.setView(View::create("Clinic Day"));
         AppDelegate app;
         app.applicationDidFinishLaunching();
-        if (!opt.headless && (!shown.window || !shown.window->ok())) {
+        if (window && !window->windowOk()) {
             code = fail(1, "cannot open a window (try --headless with a --script)");
         } else if (!renderer) {
-            code = fail(1, std::string("cannot make the renderer: ") + SDL_GetError());
+            code = fail(1, "cannot make the renderer: " + window->lastError());
         } else if (scripted) {
-            if (!replay(script, opt, *renderer, shown, pump, error)) code = fail(1, opt.script + ": " + error);
+            if (!replay(script, opt, *renderer, window, error)) code = fail(1, opt.script + ": " + error);
         } else {
-            sdl::playInRealTime(pump, [] { return gStopSignal != 0; });
+            window->playInRealTime([] { return gStopSignal != 0; });
         }
         director.finishPendingWrites();
         if (!events.close() && code == 0)
@@ -335,11 +339,11 @@ int main(int argc, char** argv) {
     }
     if (gStopSignal && code == 0) code = 128 + gStopSignal;
     View::setFactory(nullptr);
-    // The GPU's renderer goes before the window it draws on.
+    // The GPU's renderer goes before the window it draws on, the mixer before SDL.
     director.setRenderBackend(nullptr);
     renderer.reset();
-    shown.close();
     Audio::setBackend(nullptr);
-    SDL_Quit();
+    // Headless, SDL is closed only if a frame loaded it.
+    if (runner::SdlSide* side = window ? window : runner::openedSdlSide()) side->close();
     return code;
 }

@@ -2,6 +2,8 @@
 // plays: M silences the music at once and brings the same tune back, S
 // silences the effects, V the voice; each flip lands in the settings store under the key
 // the game reads, so it lasts to the next start.
+#include <SDL.h>
+
 #include "MenuFixture.h"
 #include "engine/core/services/Audio.h"
 #include "engine/core/services/Settings.h"

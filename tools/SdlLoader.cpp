@@ -1,0 +1,94 @@
+#include "tools/SdlLoader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef CLINIC_SDL_MODULE_FROM_PROGRAM
+#define CLINIC_SDL_MODULE_FROM_PROGRAM "."
+#endif
+
+namespace fs = std::filesystem;
+
+namespace runner {
+
+std::string programFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+std::string modulePath(const std::string& name) {
+    const fs::path here = programFolder();
+    if (here.empty()) return name;
+    const fs::path built = here / name;
+    const fs::path installed = (here / CLINIC_SDL_MODULE_FROM_PROGRAM / name).lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(built, ec) && fs::exists(installed, ec)) return installed.string();
+    return built.string();
+}
+
+namespace {
+
+// The module's entry `symbol`, the module opened if it was not; null, with
+// `why`, when it cannot be. Modules stay open for the rest of the run:
+// textures and sounds the engine keeps hold code of theirs to the end.
+void* entryOf(const std::string& module, const std::string& what, const char* symbol, std::string& why) {
+    // Every symbol bound now: a module that does not fit the program fails
+    // here, in one line, not half way through a frame.
+    void* opened = dlopen(modulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = opened ? dlsym(opened, symbol) : nullptr;
+    if (!entry) {
+        const char* error = dlerror();
+        why = "cannot load the " + what + " module: " + (error ? error : "no entry in it");
+    }
+    return entry;
+}
+
+SdlSide* side = nullptr;
+std::string failure;
+
+}  // namespace
+
+SdlSide* openedSdlSide() { return side; }
+
+SdlSide* openSdlSide(std::string& why) {
+    if (!side && failure.empty()) {
+        if (auto* entry = reinterpret_cast<SdlSide* (*)()>(entryOf("clinic-day-sdl.so", "SDL", "clinic_day_sdl_side", failure)))
+            side = entry();
+    }
+    why = failure;
+    return side;
+}
+
+std::shared_ptr<engine::AudioBackend> openSound(std::string& why) {
+    using Entry = void (*)(std::shared_ptr<engine::AudioBackend>&);
+    std::shared_ptr<engine::AudioBackend> sound;
+    if (auto* entry = reinterpret_cast<Entry>(entryOf("clinic-day-sound.so", "sound", "clinic_day_open_sound", why)))
+        entry(sound);
+    return sound;
+}
+
+void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
+    if (!real_) {
+        std::string why;
+        SdlSide* side = openSdlSide(why);
+        if (!side) return fatal_(why);
+        real_ = side->memoryRenderer(width_, height_, why);
+        if (!real_) return fatal_("cannot make the renderer: " + why);
+    }
+    real_->render(items, designWidth, designHeight);
+}
+
+void DrawnOnDemand::prepare(const engine::DrawList& items) {
+    if (real_) real_->prepare(items);
+}
+
+bool DrawnOnDemand::readPixels(engine::Image& out) { return real_ && real_->readPixels(out); }
+
+bool DrawnOnDemand::writePng(const engine::Image& image, const std::string& path) {
+    return real_ && real_->writePng(image, path);
+}
+
+}  // namespace runner
