@@ -142,29 +142,63 @@ AcceleratedRenderer::Uploaded* AcceleratedRenderer::upload(const Texture* textur
     if (Uploaded* up = uploadedHere(texture)) return up;
     auto up = std::make_shared<Uploaded>();
     up->owner = gpu_;
+    // Only the texture is kept: the decoded copies go as soon as it is made.
+    // A lost device reads the picture again from where it came from.
     const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
     if (SDL_Surface* pixels = decoded->argb) {
-        // A clear pixel all round: filtering fades the picture's own edge out
-        // over a pixel, as the software renderer's does, instead of
-        // stretching its last row to the quad's edge and stopping hard.
-        const int w = pixels->w, h = pixels->h;
-        std::vector<std::uint32_t> framed(static_cast<std::size_t>(w + 2) * (h + 2), 0);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(decoded->premultiplied.data() + static_cast<std::size_t>(y) * w, w,
-                        framed.data() + static_cast<std::size_t>(y + 1) * (w + 2) + 1);
-        up->texture = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
-        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, framed.data(), (w + 2) * 4) != 0) {
-            SDL_DestroyTexture(up->texture);
-            up->texture = nullptr;
-        }
+        up->texture = framedTexture(pixels->w, pixels->h, decoded->premultiplied.data());
         if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
         up->opaque = decoded->opaque;
         up->width = pixels->w;
         up->height = pixels->h;
     }
-    if (!up->texture) logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
     texture->backendData = up;
     return up.get();
+}
+
+AcceleratedRenderer::Uploaded* AcceleratedRenderer::drawn(const Texture* texture) {
+    Uploaded* up = upload(texture);
+    // Said when it would have been seen, not when it was read ahead.
+    if (!up->texture) logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
+    return up;
+}
+
+SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, const std::uint32_t* premultiplied) {
+    // A clear pixel all round: filtering fades the picture's own edge out
+    // over a pixel, as the software renderer's does, instead of stretching
+    // its last row to the quad's edge and stopping hard. The picture goes
+    // straight in from its decoded rows and the frame is cleared strip by
+    // strip, so no framed copy of the whole picture is ever made.
+    SDL_Texture* t = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
+    if (!t) return nullptr;
+    const std::vector<std::uint32_t> clear(static_cast<std::size_t>(std::max(w + 2, h)), 0);
+    const SDL_Rect picture{1, 1, w, h};
+    const SDL_Rect rows[2] = {{0, 0, w + 2, 1}, {0, h + 1, w + 2, 1}};
+    const SDL_Rect columns[2] = {{0, 1, 1, h}, {w + 1, 1, 1, h}};
+    bool ok = SDL_UpdateTexture(t, &picture, premultiplied, w * 4) == 0;
+    for (const SDL_Rect& row : rows) ok = ok && SDL_UpdateTexture(t, &row, clear.data(), (w + 2) * 4) == 0;
+    // A column's pixels one a row: the clear strip read with a pitch of one pixel.
+    for (const SDL_Rect& column : columns) ok = ok && SDL_UpdateTexture(t, &column, clear.data(), 4) == 0;
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
+void AcceleratedRenderer::uploadReadAhead() {
+    // Pictures read ahead would wait decoded, twice over (straight and
+    // premultiplied), until first drawn: those a scene keeps hidden until a
+    // task shows them, for a whole level. Uploaded as soon as they are read,
+    // each is kept once, as the texture it would become anyway; a frame
+    // takes a bounded share, so a scene's worth never lands on one frame.
+    constexpr std::size_t kMostPixelsAFrame = std::size_t{1} << 20;
+    std::size_t pixels = 0;
+    for (const Texture* t : decoder_.readAlready()) {
+        if (pixels >= kMostPixelsAFrame) break;
+        const Uploaded* up = upload(t);
+        pixels += static_cast<std::size_t>(std::max(up->width, 1)) * std::max(up->height, 1);
+    }
 }
 
 void AcceleratedRenderer::prepare(const DrawList& items) {
@@ -177,11 +211,12 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
     drawCalls_ = 0;
     if (!ok()) return;
     decoder_.dropUnshown();
+    uploadReadAhead();
     SDL_Renderer* r = gpu_->renderer;
     SDL_SetRenderTarget(r, target_);
     clearToBlack(r);
     batches_ = drawQuads(
-        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
+        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return drawn(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
     SDL_SetRenderTarget(r, nullptr);
     if (!presenting_) return;

@@ -17,6 +17,7 @@
 // tied to the display's refresh: the game loop paces them.
 // Needs: SDL2 with a video driver and a GPU renderer (opengl, opengles2),
 // SDL2_image for PNG files.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ public:
     const std::string& device() const { return device_; }
     // How many times the device was made afresh after being lost.
     int reopened() const { return reopened_; }
+    // Pictures read ahead and still held decoded: they are uploaded as they
+    // are read, so this comes back to zero a frame or so after each fade.
+    std::size_t decodedWaiting() const { return decoder_.readAheadCount(); }
     // Why ok() is false, "" when it is not.
     const std::string& problem() const { return problem_; }
 
@@ -77,6 +81,12 @@ private:
     bool readFrame(const SDL_Rect* area, std::uint32_t* argb);
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
+    // The picture as a frame draws it: uploaded, and said once if it cannot be.
+    Uploaded* drawn(const Texture* texture);
+    // A texture of the picture's premultiplied pixels in a frame of one clear pixel; null if the GPU refuses it.
+    SDL_Texture* framedTexture(int w, int h, const std::uint32_t* premultiplied);
+    // Uploads pictures whose reading ahead is done, so that their decoded copies go.
+    void uploadReadAhead();
 
     SDL_Window* window_ = nullptr;
     std::shared_ptr<SdlDevice> gpu_;

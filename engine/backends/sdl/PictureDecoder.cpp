@@ -92,6 +92,13 @@ std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
     return std::make_shared<DecodedPicture>(texture);
 }
 
+std::vector<const Texture*> PictureDecoder::readAlready() const {
+    std::vector<const Texture*> done;
+    for (const auto& [texture, ahead] : ahead_)
+        if (ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready) done.push_back(texture);
+    return done;
+}
+
 void PictureDecoder::stop() {
     for (auto& r : threads_) r.thread.join();
     threads_.clear();

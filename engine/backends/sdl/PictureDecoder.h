@@ -47,6 +47,10 @@ public:
     void readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready);
     // The picture, read: what was read ahead (waiting for it if it must) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
+    // The pictures read ahead whose reading is done, not yet taken, in no
+    // particular order: a renderer that can keep a picture more cheaply than
+    // its two decoded copies (a GPU, as a texture) takes them as they come.
+    std::vector<const Texture*> readAlready() const;
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
     void dropUnshown();
