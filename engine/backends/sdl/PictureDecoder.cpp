@@ -73,12 +73,14 @@ void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(c
     }
     if (work.empty()) return;
     Reader reader;
-    for (const auto& entry : work) reader.results.push_back(ahead_[entry.first].pixels);
     // The textures stay alive in ahead_ until their promise is kept and
     // taken; the thread reads only their paths and pixels, which never change.
-    reader.thread = std::thread([work = std::move(work)]() mutable {
-        const SdlThreadBuffersReturned returned;
-        for (auto& [texture, promise] : work) promise.set_value(std::make_shared<DecodedPicture>(*texture));
+    reader.thread = std::thread([work = std::move(work), done = reader.done]() mutable {
+        {
+            const SdlThreadBuffersReturned returned;
+            for (auto& [texture, promise] : work) promise.set_value(std::make_shared<DecodedPicture>(*texture));
+        }
+        done->store(true, std::memory_order_release);
     });
     threads_.push_back(std::move(reader));
 }
@@ -121,8 +123,7 @@ void PictureDecoder::dropUnshown() {
         }
     }
     std::erase_if(threads_, [](Reader& r) {
-        for (const auto& result : r.results)
-            if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!r.done->load(std::memory_order_acquire)) return false;
         r.thread.join();  // it has kept its last promise and is returning
         return true;
     });

@@ -5,6 +5,7 @@
 // draw from. A scene about to be faded in has its pictures read while the
 // fade runs, so the frame that first shows it does not stall.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -72,9 +73,11 @@ private:
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.
+    // It says so itself rather than being asked through its results, which
+    // would keep every picture it read decoded until the last was done.
     struct Reader {
         std::thread thread;
-        std::vector<Result> results;
+        std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
     };
     std::vector<Reader> threads_;
 };
