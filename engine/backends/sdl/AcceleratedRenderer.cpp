@@ -52,7 +52,8 @@ SDL_Color premultipliedColour(SDL_Color c) {
 
 }  // namespace
 
-AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window) { open(); }
+// The GPU takes premultiplied pixels only: the straight ones go as soon as they are read.
+AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window), decoder_(false) { open(); }
 
 void AcceleratedRenderer::deviceLost() {
     if (!window_) return;
@@ -145,12 +146,12 @@ AcceleratedRenderer::Uploaded* AcceleratedRenderer::upload(const Texture* textur
     // Only the texture is kept: the decoded copies go as soon as it is made.
     // A lost device reads the picture again from where it came from.
     const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
-    if (SDL_Surface* pixels = decoded->argb) {
-        up->texture = framedTexture(pixels->w, pixels->h, decoded->premultiplied.data());
+    if (decoded->width > 0) {
+        up->texture = framedTexture(decoded->width, decoded->height, decoded->premultiplied.data());
         if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
         up->opaque = decoded->opaque;
-        up->width = pixels->w;
-        up->height = pixels->h;
+        up->width = decoded->width;
+        up->height = decoded->height;
     }
     texture->backendData = up;
     return up.get();
@@ -274,25 +275,26 @@ void AcceleratedRenderer::drawPicture(const Quad& q) {
     ++drawCalls_;
 }
 
-bool AcceleratedRenderer::readFrame(const SDL_Rect* area, std::uint32_t* argb) {
+bool AcceleratedRenderer::readFrame(const SDL_Rect* area, Uint32 format, void* pixels) {
     SDL_Renderer* r = gpu_->renderer;
     SDL_SetRenderTarget(r, target_);
     const int w = area ? area->w : width_;
-    const int read = SDL_RenderReadPixels(r, area, SDL_PIXELFORMAT_ARGB8888, argb, w * 4);
+    const int read = SDL_RenderReadPixels(r, area, format, pixels, w * 4);
     SDL_SetRenderTarget(r, nullptr);
     return read == 0;
 }
 
 bool AcceleratedRenderer::readPixels(Image& out) {
     if (!ok()) return false;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * height_);
-    if (!readFrame(nullptr, argb.data())) return false;
+    // Read straight into the image, in its own order: SDL converts as it
+    // reads, and no second copy of the frame is made for it.
+    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    if (!readFrame(nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data())) {
+        out = Image{};  // nothing half read is ever taken for the frame
+        return false;
+    }
     out.width = width_;
     out.height = height_;
-    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4, SDL_PIXELFORMAT_RGBA32,
-                          out.rgba.data(), width_ * 4) != 0)
-        return false;
     // A screen is opaque, whatever alpha blending left in the frame.
     for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
@@ -303,7 +305,7 @@ void AcceleratedRenderer::finish() {
     // Reading a pixel back waits for everything drawn before it.
     std::uint32_t pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
-    readFrame(&one, &pixel);
+    readFrame(&one, SDL_PIXELFORMAT_ARGB8888, &pixel);
 }
 
 }  // namespace engine::sdl

@@ -77,8 +77,8 @@ private:
     void drawPicture(const Quad& q);
     // Makes SDL's renderer on the window and the frame's texture; problem_ says what failed.
     void open();
-    // The frame's pixels in `area` (all of it: null) as ARGB words, rows from the top.
-    bool readFrame(const SDL_Rect* area, std::uint32_t* argb);
+    // The frame's pixels in `area` (all of it: null) in SDL's `format`, four bytes each, rows from the top.
+    bool readFrame(const SDL_Rect* area, Uint32 format, void* pixels);
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
     // The picture as a frame draws it: uploaded, and said once if it cannot be.

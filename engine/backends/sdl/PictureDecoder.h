@@ -25,12 +25,14 @@ namespace engine::sdl {
 
 // A picture read and got ready for drawing, on any thread.
 struct DecodedPicture {
-    SDL_Surface* argb = nullptr;  // null: the picture could not be read
+    SDL_Surface* argb = nullptr;  // null: the picture could not be read (or was not asked for)
+    int width = 0, height = 0;    // 0: the picture could not be read
     // The same pixels premultiplied by their alpha, one ARGB word each, rows from the top.
     std::vector<std::uint32_t> premultiplied;
     bool opaque = true;  // no pixel lets anything through
     bool white = true;   // every pixel that shows is white: only its coverage matters
-    explicit DecodedPicture(const Texture& texture);
+    // Straight pixels too, or only the premultiplied copy (all a GPU uploads).
+    explicit DecodedPicture(const Texture& texture, bool keepStraight = true);
     ~DecodedPicture();
     DecodedPicture(const DecodedPicture&) = delete;
     DecodedPicture& operator=(const DecodedPicture&) = delete;
@@ -38,7 +40,9 @@ struct DecodedPicture {
 
 class PictureDecoder {
 public:
-    PictureDecoder();
+    // keepStraight off: each picture is kept premultiplied only, its straight
+    // pixels let go of as soon as the copy is made (argb is null).
+    explicit PictureDecoder(bool keepStraight = true);
     ~PictureDecoder() { stop(); }
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -80,6 +84,7 @@ private:
         std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
     };
     std::vector<Reader> threads_;
+    bool keepStraight_ = true;
 };
 
 // SDL keeps an error buffer per thread and frees it only for threads it made
