@@ -178,7 +178,7 @@ SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, const std::uint32_
     const SDL_Rect columns[2] = {{0, 1, 1, h}, {w + 1, 1, 1, h}};
     bool ok = SDL_UpdateTexture(t, &picture, premultiplied, w * 4) == 0;
     for (const SDL_Rect& row : rows) ok = ok && SDL_UpdateTexture(t, &row, clear.data(), (w + 2) * 4) == 0;
-    // A column's pixels one a row: the clear strip read with a pitch of one pixel.
+    // A column is one pixel a row: the clear strip, read with a pitch of one pixel.
     for (const SDL_Rect& column : columns) ok = ok && SDL_UpdateTexture(t, &column, clear.data(), 4) == 0;
     if (!ok) {
         SDL_DestroyTexture(t);

@@ -9,7 +9,9 @@
 // filtered edge fades to clear instead of to a dark fringe, and the pixels
 // match the software renderer's (which filters premultiplied pixels too)
 // within what the GPU's filtering rounds. Where the software renderer puts a
-// picture on whole pixels, so does this one (ScreenQuad).
+// picture on whole pixels, so does this one (ScreenQuad). A picture is kept
+// only as its texture: read ahead or not, its decoded pixels go once it is
+// uploaded, and a lost device reads it again from its file or pixels.
 //
 // Limits: needs a window; the GPU's driver decides the last bit of each
 // filtered pixel, so frames agree with the software renderer's closely but
