@@ -93,6 +93,19 @@ protected:
         return compareFrames(a, b, kTolerance);
     }
 
+    // As drawBothWays, but on the GPU first: after a lost device, while the
+    // pictures still hold what the lost device made of them (the software
+    // renderer would put its own in their place).
+    static FrameDifference drawnOnTheGpuFirst(const DrawList& list) {
+        gpu_->render(list, kWidth, kHeight);
+        Image afresh, software;
+        EXPECT_TRUE(gpu_->readPixels(afresh));
+        sdl::SdlRenderer reference(kWidth, kHeight);
+        reference.render(list, kWidth, kHeight);
+        EXPECT_TRUE(reference.readPixels(software));
+        return compareFrames(software, afresh, kTolerance);
+    }
+
     static ::testing::AssertionResult agree(const FrameDifference& d) {
         if (!d.sameSize) return ::testing::AssertionFailure() << d.describe();
         if (d.beyond > 0) return ::testing::AssertionFailure() << d.describe();
@@ -264,14 +277,35 @@ TEST_F(AcceleratedRendererTest, ALostDeviceIsMadeAfreshAndTheNextFrameLooksTheSa
     ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
     EXPECT_EQ(gpu_->width(), kWidth);
     EXPECT_EQ(gpu_->height(), kHeight);
-    // Drawn on the GPU first, while the pictures still hold what the lost device made of them.
-    gpu_->render(list, kWidth, kHeight);
-    Image afresh, software;
-    ASSERT_TRUE(gpu_->readPixels(afresh));
-    sdl::SdlRenderer reference(kWidth, kHeight);
-    reference.render(list, kWidth, kHeight);
-    ASSERT_TRUE(reference.readPixels(software));
-    EXPECT_TRUE(agree(compareFrames(software, afresh, kTolerance)));
+    EXPECT_TRUE(agree(drawnOnTheGpuFirst(list)));
+}
+
+// A scene about to fade in has its pictures read ahead, hidden ones too. On
+// the GPU each is uploaded once read and its decoded copies let go, even
+// while nothing shows it yet; shown later, and again after the device was
+// lost (when it must be read afresh from its own pixels), it looks the same.
+TEST_F(AcceleratedRendererTest, APictureReadAheadIsKeptOnlyAsItsTextureAndStillDrawnAfterALostDevice) {
+    const RefPtr<Texture> floor(checkedFloor("test:floor", kWidth, kHeight));
+    const RefPtr<Texture> hidden(stripedDisc("test:hidden-disc", 160));
+    const DrawList before{quad(floor.get(), {320, 480}, kWidth, kHeight)};
+    const DrawList shown{quad(floor.get(), {320, 480}, kWidth, kHeight), quad(hidden.get(), {300, 420}, 160, 160),
+                         quad(hidden.get(), {420, 700}, 120, 120, 33)};
+    gpu_->render(before, kWidth, kHeight);
+    gpu_->prepare(DrawList{quad(hidden.get(), {300, 420}, 160, 160)});
+    // Frames without it go on while it is read on a thread of its own.
+    int frames = 0;
+    while (gpu_->decodedWaiting() > 0 && frames++ < 500) {
+        gpu_->render(before, kWidth, kHeight);
+        SDL_Delay(2);
+    }
+    EXPECT_EQ(gpu_->decodedWaiting(), 0u) << "still held decoded after " << frames << " frames";
+    // Drawn first from the texture made while it was hidden.
+    EXPECT_TRUE(agree(drawnOnTheGpuFirst(shown)));
+
+    gpu_->render(shown, kWidth, kHeight);  // on this device again: the software renderer put its own in its place
+    gpu_->deviceLost();
+    ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
+    EXPECT_TRUE(agree(drawnOnTheGpuFirst(shown)));
 }
 
 // --- the game's own frames ---------------------------------------------------

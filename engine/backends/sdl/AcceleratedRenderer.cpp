@@ -52,7 +52,8 @@ SDL_Color premultipliedColour(SDL_Color c) {
 
 }  // namespace
 
-AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window) { open(); }
+// The GPU takes premultiplied pixels only: the straight ones go as soon as they are read.
+AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window), decoder_(false) { open(); }
 
 void AcceleratedRenderer::deviceLost() {
     if (!window_) return;
@@ -142,29 +143,63 @@ AcceleratedRenderer::Uploaded* AcceleratedRenderer::upload(const Texture* textur
     if (Uploaded* up = uploadedHere(texture)) return up;
     auto up = std::make_shared<Uploaded>();
     up->owner = gpu_;
+    // Only the texture is kept: the decoded copies go as soon as it is made.
+    // A lost device reads the picture again from where it came from.
     const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
-    if (SDL_Surface* pixels = decoded->argb) {
-        // A clear pixel all round: filtering fades the picture's own edge out
-        // over a pixel, as the software renderer's does, instead of
-        // stretching its last row to the quad's edge and stopping hard.
-        const int w = pixels->w, h = pixels->h;
-        std::vector<std::uint32_t> framed(static_cast<std::size_t>(w + 2) * (h + 2), 0);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(decoded->premultiplied.data() + static_cast<std::size_t>(y) * w, w,
-                        framed.data() + static_cast<std::size_t>(y + 1) * (w + 2) + 1);
-        up->texture = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
-        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, framed.data(), (w + 2) * 4) != 0) {
-            SDL_DestroyTexture(up->texture);
-            up->texture = nullptr;
-        }
+    if (decoded->width > 0) {
+        up->texture = framedTexture(decoded->width, decoded->height, decoded->premultiplied.data());
         if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
         up->opaque = decoded->opaque;
-        up->width = pixels->w;
-        up->height = pixels->h;
+        up->width = decoded->width;
+        up->height = decoded->height;
     }
-    if (!up->texture) logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
     texture->backendData = up;
     return up.get();
+}
+
+AcceleratedRenderer::Uploaded* AcceleratedRenderer::drawn(const Texture* texture) {
+    Uploaded* up = upload(texture);
+    // Said when it would have been seen, not when it was read ahead.
+    if (!up->texture) logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
+    return up;
+}
+
+SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, const std::uint32_t* premultiplied) {
+    // A clear pixel all round: filtering fades the picture's own edge out
+    // over a pixel, as the software renderer's does, instead of stretching
+    // its last row to the quad's edge and stopping hard. The picture goes
+    // straight in from its decoded rows and the frame is cleared strip by
+    // strip, so no framed copy of the whole picture is ever made.
+    SDL_Texture* t = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
+    if (!t) return nullptr;
+    const std::vector<std::uint32_t> clear(static_cast<std::size_t>(std::max(w + 2, h)), 0);
+    const SDL_Rect picture{1, 1, w, h};
+    const SDL_Rect rows[2] = {{0, 0, w + 2, 1}, {0, h + 1, w + 2, 1}};
+    const SDL_Rect columns[2] = {{0, 1, 1, h}, {w + 1, 1, 1, h}};
+    bool ok = SDL_UpdateTexture(t, &picture, premultiplied, w * 4) == 0;
+    for (const SDL_Rect& row : rows) ok = ok && SDL_UpdateTexture(t, &row, clear.data(), (w + 2) * 4) == 0;
+    // A column is one pixel a row: the clear strip, read with a pitch of one pixel.
+    for (const SDL_Rect& column : columns) ok = ok && SDL_UpdateTexture(t, &column, clear.data(), 4) == 0;
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
+void AcceleratedRenderer::uploadReadAhead() {
+    // Pictures read ahead would wait decoded, twice over (straight and
+    // premultiplied), until first drawn: those a scene keeps hidden until a
+    // task shows them, for a whole level. Uploaded as soon as they are read,
+    // each is kept once, as the texture it would become anyway; a frame
+    // takes a bounded share, so a scene's worth never lands on one frame.
+    constexpr std::size_t kMostPixelsAFrame = std::size_t{1} << 20;
+    std::size_t pixels = 0;
+    for (const Texture* t : decoder_.readAlready()) {
+        if (pixels >= kMostPixelsAFrame) break;
+        const Uploaded* up = upload(t);
+        pixels += static_cast<std::size_t>(std::max(up->width, 1)) * std::max(up->height, 1);
+    }
 }
 
 void AcceleratedRenderer::prepare(const DrawList& items) {
@@ -177,11 +212,12 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
     drawCalls_ = 0;
     if (!ok()) return;
     decoder_.dropUnshown();
+    uploadReadAhead();
     SDL_Renderer* r = gpu_->renderer;
     SDL_SetRenderTarget(r, target_);
     clearToBlack(r);
     batches_ = drawQuads(
-        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
+        items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return drawn(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
     SDL_SetRenderTarget(r, nullptr);
     if (!presenting_) return;
@@ -239,25 +275,26 @@ void AcceleratedRenderer::drawPicture(const Quad& q) {
     ++drawCalls_;
 }
 
-bool AcceleratedRenderer::readFrame(const SDL_Rect* area, std::uint32_t* argb) {
+bool AcceleratedRenderer::readFrame(const SDL_Rect* area, Uint32 format, void* pixels) {
     SDL_Renderer* r = gpu_->renderer;
     SDL_SetRenderTarget(r, target_);
     const int w = area ? area->w : width_;
-    const int read = SDL_RenderReadPixels(r, area, SDL_PIXELFORMAT_ARGB8888, argb, w * 4);
+    const int read = SDL_RenderReadPixels(r, area, format, pixels, w * 4);
     SDL_SetRenderTarget(r, nullptr);
     return read == 0;
 }
 
 bool AcceleratedRenderer::readPixels(Image& out) {
     if (!ok()) return false;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(width_) * height_);
-    if (!readFrame(nullptr, argb.data())) return false;
+    // Read straight into the image, in its own order: SDL converts as it
+    // reads, and no second copy of the frame is made for it.
+    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    if (!readFrame(nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data())) {
+        out = Image{};  // nothing half read is ever taken for the frame
+        return false;
+    }
     out.width = width_;
     out.height = height_;
-    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    if (SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4, SDL_PIXELFORMAT_RGBA32,
-                          out.rgba.data(), width_ * 4) != 0)
-        return false;
     // A screen is opaque, whatever alpha blending left in the frame.
     for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
@@ -268,7 +305,7 @@ void AcceleratedRenderer::finish() {
     // Reading a pixel back waits for everything drawn before it.
     std::uint32_t pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
-    readFrame(&one, &pixel);
+    readFrame(&one, SDL_PIXELFORMAT_ARGB8888, &pixel);
 }
 
 }  // namespace engine::sdl

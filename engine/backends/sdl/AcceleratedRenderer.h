@@ -9,7 +9,9 @@
 // filtered edge fades to clear instead of to a dark fringe, and the pixels
 // match the software renderer's (which filters premultiplied pixels too)
 // within what the GPU's filtering rounds. Where the software renderer puts a
-// picture on whole pixels, so does this one (ScreenQuad).
+// picture on whole pixels, so does this one (ScreenQuad). A picture is kept
+// only as its texture: read ahead or not, its decoded pixels go once it is
+// uploaded, and a lost device reads it again from its file or pixels.
 //
 // Limits: needs a window; the GPU's driver decides the last bit of each
 // filtered pixel, so frames agree with the software renderer's closely but
@@ -17,6 +19,7 @@
 // tied to the display's refresh: the game loop paces them.
 // Needs: SDL2 with a video driver and a GPU renderer (opengl, opengles2),
 // SDL2_image for PNG files.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +52,9 @@ public:
     const std::string& device() const { return device_; }
     // How many times the device was made afresh after being lost.
     int reopened() const { return reopened_; }
+    // Pictures read ahead and still held decoded: they are uploaded as they
+    // are read, so this comes back to zero a frame or so after each fade.
+    std::size_t decodedWaiting() const { return decoder_.readAheadCount(); }
     // Why ok() is false, "" when it is not.
     const std::string& problem() const { return problem_; }
 
@@ -73,10 +79,16 @@ private:
     void drawPicture(const Quad& q);
     // Makes SDL's renderer on the window and the frame's texture; problem_ says what failed.
     void open();
-    // The frame's pixels in `area` (all of it: null) as ARGB words, rows from the top.
-    bool readFrame(const SDL_Rect* area, std::uint32_t* argb);
+    // The frame's pixels in `area` (all of it: null) in SDL's `format`, four bytes each, rows from the top.
+    bool readFrame(const SDL_Rect* area, Uint32 format, void* pixels);
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
+    // The picture as a frame draws it: uploaded, and said once if it cannot be.
+    Uploaded* drawn(const Texture* texture);
+    // A texture of the picture's premultiplied pixels in a frame of one clear pixel; null if the GPU refuses it.
+    SDL_Texture* framedTexture(int w, int h, const std::uint32_t* premultiplied);
+    // Uploads pictures whose reading ahead is done, so that their decoded copies go.
+    void uploadReadAhead();
 
     SDL_Window* window_ = nullptr;
     std::shared_ptr<SdlDevice> gpu_;

@@ -35,8 +35,10 @@ SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
     if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
 }
 
-DecodedPicture::DecodedPicture(const Texture& texture) : argb(argbSurfaceFor(texture)) {
+DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) : argb(argbSurfaceFor(texture)) {
     if (!argb) return;
+    width = argb->w;
+    height = argb->h;
     premultiplied.resize(static_cast<std::size_t>(argb->w) * argb->h);
     for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
@@ -50,13 +52,17 @@ DecodedPicture::DecodedPicture(const Texture& texture) : argb(argbSurfaceFor(tex
                 (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
         }
     }
+    if (!keepStraight) {
+        SDL_FreeSurface(argb);
+        argb = nullptr;
+    }
 }
 
 DecodedPicture::~DecodedPicture() {
     if (argb) SDL_FreeSurface(argb);
 }
 
-PictureDecoder::PictureDecoder() {
+PictureDecoder::PictureDecoder(bool keepStraight) : keepStraight_(keepStraight) {
     // SDL_image sets its PNG reader up on first use; done here, once, before
     // any reading thread could race to do it.
     IMG_Init(IMG_INIT_PNG);
@@ -73,12 +79,18 @@ void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(c
     }
     if (work.empty()) return;
     Reader reader;
-    for (const auto& entry : work) reader.results.push_back(ahead_[entry.first].pixels);
     // The textures stay alive in ahead_ until their promise is kept and
     // taken; the thread reads only their paths and pixels, which never change.
-    reader.thread = std::thread([work = std::move(work)]() mutable {
-        const SdlThreadBuffersReturned returned;
-        for (auto& [texture, promise] : work) promise.set_value(std::make_shared<DecodedPicture>(*texture));
+    reader.thread = std::thread([work = std::move(work), done = reader.done, straight = keepStraight_]() mutable {
+        {
+            const SdlThreadBuffersReturned returned;
+            // Each promise goes once kept: a promise holds what it was given
+            // as long as it lives, and the rest of the batch is still ahead.
+            for (auto& [texture, promise] : work)
+                std::promise<std::shared_ptr<DecodedPicture>>(std::move(promise))
+                    .set_value(std::make_shared<DecodedPicture>(*texture, straight));
+        }
+        done->store(true, std::memory_order_release);
     });
     threads_.push_back(std::move(reader));
 }
@@ -89,7 +101,14 @@ std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
         ahead_.erase(it);
         return decoded;
     }
-    return std::make_shared<DecodedPicture>(texture);
+    return std::make_shared<DecodedPicture>(texture, keepStraight_);
+}
+
+std::vector<const Texture*> PictureDecoder::readAlready() const {
+    std::vector<const Texture*> done;
+    for (const auto& [texture, ahead] : ahead_)
+        if (ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready) done.push_back(texture);
+    return done;
 }
 
 void PictureDecoder::stop() {
@@ -114,8 +133,7 @@ void PictureDecoder::dropUnshown() {
         }
     }
     std::erase_if(threads_, [](Reader& r) {
-        for (const auto& result : r.results)
-            if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!r.done->load(std::memory_order_acquire)) return false;
         r.thread.join();  // it has kept its last promise and is returning
         return true;
     });

@@ -5,6 +5,7 @@
 // draw from. A scene about to be faded in has its pictures read while the
 // fade runs, so the frame that first shows it does not stall.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,12 +25,14 @@ namespace engine::sdl {
 
 // A picture read and got ready for drawing, on any thread.
 struct DecodedPicture {
-    SDL_Surface* argb = nullptr;  // null: the picture could not be read
+    SDL_Surface* argb = nullptr;  // null: the picture could not be read (or was not asked for)
+    int width = 0, height = 0;    // 0: the picture could not be read
     // The same pixels premultiplied by their alpha, one ARGB word each, rows from the top.
     std::vector<std::uint32_t> premultiplied;
     bool opaque = true;  // no pixel lets anything through
     bool white = true;   // every pixel that shows is white: only its coverage matters
-    explicit DecodedPicture(const Texture& texture);
+    // Straight pixels too, or only the premultiplied copy (all a GPU uploads).
+    explicit DecodedPicture(const Texture& texture, bool keepStraight = true);
     ~DecodedPicture();
     DecodedPicture(const DecodedPicture&) = delete;
     DecodedPicture& operator=(const DecodedPicture&) = delete;
@@ -37,7 +40,9 @@ struct DecodedPicture {
 
 class PictureDecoder {
 public:
-    PictureDecoder();
+    // keepStraight off: each picture is kept premultiplied only, its straight
+    // pixels let go of as soon as the copy is made (argb is null).
+    explicit PictureDecoder(bool keepStraight = true);
     ~PictureDecoder() { stop(); }
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -47,6 +52,10 @@ public:
     void readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready);
     // The picture, read: what was read ahead (waiting for it if it must) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
+    // The pictures read ahead whose reading is done, not yet taken, in no
+    // particular order: a renderer that can keep a picture more cheaply than
+    // its two decoded copies (a GPU, as a texture) takes them as they come.
+    std::vector<const Texture*> readAlready() const;
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
     void dropUnshown();
@@ -68,11 +77,14 @@ private:
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.
+    // It says so itself rather than being asked through its results, which
+    // would keep every picture it read decoded until the last was done.
     struct Reader {
         std::thread thread;
-        std::vector<Result> results;
+        std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
     };
     std::vector<Reader> threads_;
+    bool keepStraight_ = true;
 };
 
 // SDL keeps an error buffer per thread and frees it only for threads it made
