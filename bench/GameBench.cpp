@@ -560,17 +560,11 @@ void drawTurnedByPixman(benchmark::State& state, const DrawList& list, const Tex
                 for (int col = 0; col < 3; ++col) fixed.matrix[row][col] = placed->m[row][col];
             fixed.matrix[2][2] = pixman_fixed_1;
             pixman_image_set_transform(source, &fixed);
-            float left = c[0].x, right = c[0].x, top = c[0].y, bottom = c[0].y;
-            for (const Vec2& corner : c) {
-                left = std::min(left, corner.x);
-                right = std::max(right, corner.x);
-                top = std::min(top, corner.y);
-                bottom = std::max(bottom, corner.y);
-            }
-            const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
-            const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
-            const int x1 = std::min(kWidth, static_cast<int>(std::ceil(right)) + 1);
-            const int y1 = std::min(kHeight, static_cast<int>(std::ceil(bottom)) + 1);
+            const Rect box = boundsOf(c);  // y down: minY is the top
+            const int x0 = std::max(0, static_cast<int>(std::floor(box.minX())) - 1);
+            const int y0 = std::max(0, static_cast<int>(std::floor(box.minY())) - 1);
+            const int x1 = std::min(kWidth, static_cast<int>(std::ceil(box.maxX())) + 1);
+            const int y1 = std::min(kHeight, static_cast<int>(std::ceil(box.maxY())) + 1);
             pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
         }
         benchmark::DoNotOptimize(frame.data());
