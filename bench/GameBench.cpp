@@ -43,12 +43,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <pixman.h>
 
 #include "app/AppDelegate.h"
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Headless.h"
 #include "engine/backends/sdl/AcceleratedRenderer.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/TurnedPicture.h"
 #include "engine/core/services/Audio.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/services/FileUtils.h"
@@ -528,8 +530,49 @@ void BM_Png(benchmark::State& state) {
 // --- turned pictures, four ways ---------------------------------------------
 
 // Twenty 200 × 200 pictures turned by 1° to 171°, over an opaque background,
-// drawn the ways SDL offers and ours: which is quickest, and which is smooth.
-enum class TurnWay { Triangles, CopyExNearest, CopyExLinear, Ours };
+// drawn the ways SDL offers, by pixman's bilinear affine composite (what the
+// renderer used to call, the same pixels as ours) and ours: which is
+// quickest, and which is smooth.
+enum class TurnWay { Triangles, CopyExNearest, CopyExLinear, Pixman, Ours };
+
+// The turned pictures through pixman's composite, each over its bounding
+// box and a pixel more, as the renderer drew them before it had its own.
+void drawTurnedByPixman(benchmark::State& state, const DrawList& list, const Texture& picture) {
+    const int n = picture.width();
+    std::vector<std::uint32_t> premultiplied(static_cast<std::size_t>(n) * n);
+    for (std::size_t i = 0; i < premultiplied.size(); ++i) {
+        const std::uint8_t* p = picture.pixels().data() + i * 4;
+        auto times = [a = p[3]](unsigned v) { return (v * a + 127) / 255; };
+        premultiplied[i] = std::uint32_t{p[3]} << 24 | times(p[0]) << 16 | times(p[1]) << 8 | times(p[2]);
+    }
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, n, premultiplied.data(), n * 4);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(kWidth) * kHeight);
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    for (auto _ : state) {
+        std::fill(frame.begin(), frame.end(), 0xff000000u);
+        for (const DrawItem& item : list) {
+            Vec2 c[4];
+            for (int k = 0; k < 4; ++k) c[k] = {item.corners[k].x, kHeight - item.corners[k].y};
+            const auto placed = sdl::outputToPicture({c[3].x, c[3].y, (c[2].x - c[3].x) / n, (c[2].y - c[3].y) / n,
+                                                      (c[0].x - c[3].x) / n, (c[0].y - c[3].y) / n});
+            pixman_transform fixed{};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) fixed.matrix[row][col] = placed->m[row][col];
+            fixed.matrix[2][2] = pixman_fixed_1;
+            pixman_image_set_transform(source, &fixed);
+            const Rect box = boundsOf(c);  // y down: minY is the top
+            const int x0 = std::max(0, static_cast<int>(std::floor(box.minX())) - 1);
+            const int y0 = std::max(0, static_cast<int>(std::floor(box.minY())) - 1);
+            const int x1 = std::min(kWidth, static_cast<int>(std::ceil(box.maxX())) + 1);
+            const int y1 = std::min(kHeight, static_cast<int>(std::ceil(box.maxY())) + 1);
+            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    pixman_image_unref(target);
+    pixman_image_unref(source);
+}
 
 void BM_Turned(benchmark::State& state, TurnWay way) {
     static std::vector<RefPtr<Texture>> keep;
@@ -550,6 +593,10 @@ void BM_Turned(benchmark::State& state, TurnWay way) {
         item.corners[3] = centre - across + up;
         item.color = {1, 1, 1, 1};
         list.push_back(item);
+    }
+    if (way == TurnWay::Pixman) {
+        drawTurnedByPixman(state, list, *picture);
+        return;
     }
     if (way == TurnWay::Ours) {
         sdl::SdlRenderer renderer(kWidth, kHeight);
@@ -781,7 +828,8 @@ void registerAll() {
     benchmark::RegisterBenchmark("Turned/sdl_triangles_nearest", BM_Turned, TurnWay::Triangles)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/sdl_copy_ex_nearest", BM_Turned, TurnWay::CopyExNearest)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Turned/sdl_copy_ex_linear", BM_Turned, TurnWay::CopyExLinear)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Turned/ours_pixman_bilinear", BM_Turned, TurnWay::Ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turned/pixman_bilinear", BM_Turned, TurnWay::Pixman)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Turned/ours_bilinear", BM_Turned, TurnWay::Ours)->Unit(benchmark::kMillisecond);
 
     // The runner as a whole process: every replay (and a bare start, `quit`)
     // as every start after a child's first plays it, and as the first;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include <pixman.h>
 
 #include "engine/backends/sdl/ScreenQuad.h"
+#include "engine/backends/sdl/TurnedPicture.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/Texture.h"
 #include "engine/core/base/Trace.h"
@@ -17,8 +19,8 @@
 namespace engine::sdl {
 
 // What a picture became on this renderer: an SDL texture for plain copies and
-// a premultiplied copy, made a pixman image the first time it is drawn scaled
-// or turned, for pixman's filtered transforms.
+// a premultiplied copy, drawn from when it is turned, and made a pixman image
+// the first time it is drawn scaled, for pixman's filtered scaling.
 struct SdlRenderer::Uploaded : DeviceTexture {
     std::vector<std::uint32_t> premultiplied;
     pixman_image_t* image = nullptr;
@@ -224,47 +226,38 @@ pixman_image_t* maskFor(SDL_Color colour) {
 }
 }  // namespace
 
-bool SdlRenderer::drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&c)[4], SDL_Color colour,
-                               BlendMode blend) {
-    pixman_image_t* source = filteredImage(texture, up);
-    if (!source) return false;
+bool SdlRenderer::drawFiltered(const Uploaded& up, const Vec2 (&c)[4], SDL_Color colour, BlendMode blend) {
+    if (up.premultiplied.empty()) return false;
     // The picture's pixel (u, v), v down from its top, lands at
-    // top-left + u · across + v · down; pixman wants the other way round.
+    // top-left + u · across + v · down.
     const double w = up.width, h = up.height;
-    const double ax = (c[2].x - c[3].x) / w, ay = (c[2].y - c[3].y) / w;  // across, a pixel of the picture
-    const double dx = (c[0].x - c[3].x) / h, dy = (c[0].y - c[3].y) / h;  // down
-    const double det = ax * dy - dx * ay;
-    if (std::abs(det) < 1e-12) return true;  // drawn edge-on: nothing to see
-    const double ox = c[3].x, oy = c[3].y;
-    pixman_f_transform inverse;
-    inverse.m[0][0] = dy / det;
-    inverse.m[0][1] = -dx / det;
-    inverse.m[0][2] = -(dy * ox - dx * oy) / det;
-    inverse.m[1][0] = -ay / det;
-    inverse.m[1][1] = ax / det;
-    inverse.m[1][2] = -(-ay * ox + ax * oy) / det;
-    inverse.m[2][0] = 0;
-    inverse.m[2][1] = 0;
-    inverse.m[2][2] = 1;
-    pixman_transform fixed;
-    if (!pixman_transform_from_pixman_f_transform(&fixed, &inverse)) return true;
-    pixman_image_set_transform(source, &fixed);
+    const std::optional<FixedAffine> toPicture = outputToPicture({c[3].x, c[3].y, (c[2].x - c[3].x) / w,
+                                                                  (c[2].y - c[3].y) / w, (c[0].x - c[3].x) / h,
+                                                                  (c[0].y - c[3].y) / h});
+    if (!toPicture) return true;  // edge-on: nothing to see
 
     const Rect box = boundsOf(c);  // y down here: minY is the top
-    const float left = box.minX(), right = box.maxX(), top = box.minY(), bottom = box.maxY();
     // One pixel more each way, for the filter's soft edge.
-    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(right)) + 1);
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(bottom)) + 1);
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.minX())) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.minY())) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(box.maxX())) + 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(box.maxY())) + 1);
     if (x1 <= x0 || y1 <= y0) return true;
 
-    pixman_image_t* mask = maskFor(colour);
+    TurnedBlend how;
+    how.additive = blend == BlendMode::Additive;
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    const unsigned a = colour.a;
+    how.perChannel = tinted;
+    // Opacity and colour as a mask: per channel for a tint (additive light
+    // takes its colour so), one alpha for the rest.
+    how.mask = tinted ? (a << 24) | ((colour.r * a + 127) / 255) << 16 | ((colour.g * a + 127) / 255) << 8 |
+                            ((colour.b * a + 127) / 255)
+                      : a * 0x01010101u;
     flushSdl();
-    pixman_image_composite32(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, source, mask, target_, x0,
-                             y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
-    if (mask) pixman_image_unref(mask);
-    pixman_image_set_transform(source, nullptr);
+    const PixelsView picture{up.premultiplied.data(), up.width, up.height, up.width};
+    const TargetView target{static_cast<std::uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4};
+    drawTurnedPicture(picture, *toPicture, target, x0, y0, x1, y1, how);
     ++drawCalls_;
     return true;
 }
@@ -333,7 +326,7 @@ void SdlRenderer::drawPicture(const Quad& q) {
         if (drawSized(q, into)) return;
     }
     // Turned: filtered as it is drawn.
-    if (masked && drawFiltered(q.item.texture, up, q.on.c, q.colour, q.item.blend)) return;
+    if (masked && drawFiltered(up, q.on.c, q.colour, q.item.blend)) return;
     SDL_SetTextureBlendMode(up.texture, q.item.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     drawTriangles(device_->renderer, up.texture, q.on.c, q.colour);
     sdlPending_ = true;

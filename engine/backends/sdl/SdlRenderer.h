@@ -6,9 +6,10 @@
 //
 // Pictures at their own size, upright, are copied pixel for pixel by SDL's
 // blitters; scaled or turned ones are drawn filtered (bilinear, soft edges)
-// by pixman, straight into the same surface: turned ones transformed as they
-// are drawn, upright scaled ones (and burst particles) from copies made once
-// a size. Target and pictures are ARGB8888, the format SDL's blitters are
+// straight into the same surface: turned ones transformed as they are drawn
+// (TurnedPicture: pixman's bilinear, walked over only the pixels the picture
+// reaches), upright scaled ones (and burst particles) by pixman from copies
+// made once a size. Target and pictures are ARGB8888, the format SDL's blitters are
 // fastest with and pixman's a8r8g8b8. The same quads give the same pixels,
 // run after run.
 // Needs: SDL2 (no video subsystem), SDL2_image for PNG files, pixman.
@@ -83,8 +84,7 @@ private:
     bool drawSized(const Quad& q, const SDL_Rect& into);
     void copyExact(Uploaded& up, const SDL_Rect& at, SDL_Color colour, BlendMode blend);
     // False when the picture cannot be drawn filtered.
-    bool drawFiltered(const Texture* texture, Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour,
-                      BlendMode blend);
+    bool drawFiltered(const Uploaded& up, const Vec2 (&corners)[4], SDL_Color colour, BlendMode blend);
     // The picture made filtered at w × h pixels: premultiplied, or its coverage alone (a8).
     pixman_image_t* sizedCopy(const Texture* texture, Uploaded& up, int w, int h, bool coverageOnly);
     // Lets go of the sized copies drawn longest ago, down to the budget.
