@@ -15,12 +15,12 @@ set -euo pipefail
 PLAY=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpixman-1-dev
-  libjansson-dev libcairo2-dev libmp3lame-dev zlib1g-dev fonts-dejavu-core
+  libjansson-dev libcairo2-dev libmp3lame-dev zlib1g-dev libdeflate-dev fonts-dejavu-core
   festival festvox-us-slt-hts
   xdg-utils
 )
 TEST=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2 libxtst-dev
@@ -35,7 +35,7 @@ CROSS_ARCH=arm64
 CROSS=(
   g++-aarch64-linux-gnu qemu-user
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-mixer-dev:arm64 libjack-dev:arm64
-  libpixman-1-dev:arm64 libjansson-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libpixman-1-dev:arm64 libdeflate-dev:arm64 libjansson-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
 )
 
 check=false
