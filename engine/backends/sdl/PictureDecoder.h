@@ -3,8 +3,11 @@
 // time on threads of their own: a picture file (or a made picture's pixels)
 // becomes ARGB8888 pixels and a premultiplied copy, the forms both renderers
 // draw from. A scene about to be faded in has its pictures read while the
-// fade runs, so the frame that first shows it does not stall.
-// Needs: SDL2 (no video subsystem), SDL2_image for PNG files.
+// fade runs, so the frame that first shows it does not stall; a frame that
+// shows many new pictures at once (a capture drawn headless: the whole room)
+// has them read on several threads, the engine's own among them.
+// Needs: SDL2 (no video subsystem), libdeflate and SDL2_image for PNG files.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,6 +36,11 @@ struct DecodedPicture {
     ~DecodedPicture();
     DecodedPicture(const DecodedPicture&) = delete;
     DecodedPicture& operator=(const DecodedPicture&) = delete;
+
+private:
+    class Rows;
+    // Row `y` of `argb` premultiplied, and what it says of opaque and white.
+    void premultiply(int y);
 };
 
 class PictureDecoder {
@@ -43,9 +51,15 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     // Starts reading, on a thread of its own, the pictures of `items` that
-    // are neither being read nor, by `ready`, already drawable.
+    // are neither being read nor, by `ready`, already drawable, in the order
+    // `items` draws them.
     void readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready);
-    // The picture, read: what was read ahead (waiting for it if it must) or read now.
+    // Has the pictures of the frame about to be drawn from `items` read on
+    // as many threads as there are cores (up to 8) when more than one is
+    // new; the engine's thread reads its share as it takes them.
+    void readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready);
+    // The picture, read: what was read ahead (read here if no thread has
+    // begun it, else waited for) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
@@ -61,10 +75,34 @@ public:
 
 private:
     using Result = std::shared_future<std::shared_ptr<DecodedPicture>>;
+    // Pictures handed to threads together. Each is read once, by whichever
+    // thread claims it first: one of the batch's own, or the engine's when
+    // it takes a picture no thread has begun (and, for a frame's batch, the
+    // rest while it waits). The batch outlives its threads and its pictures'
+    // takers alike; it touches no texture's reference count.
+    struct Batch {
+        struct Job {
+            const Texture* texture;
+            std::promise<std::shared_ptr<DecodedPicture>> promise;
+            std::atomic<bool> claimed{false};
+        };
+        std::vector<Job> jobs;
+        std::atomic<std::size_t> next{0};
+        bool engineHelps = false;  // the engine's thread reads the rest while it waits
+        explicit Batch(std::size_t count) : jobs(count) {}
+        static void read(Job& job);
+        // Reads the next picture no thread has claimed; false when none is left.
+        bool readNext();
+    };
     struct Ahead {
         RefPtr<Texture> texture;  // kept until it is taken or no longer shown
         Result pixels;
+        std::shared_ptr<Batch> batch;
+        std::size_t job = 0;
     };
+    // The new pictures of `items`, entered in ahead_, in a batch of their own (null: none).
+    std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready);
+    void start(const std::shared_ptr<Batch>& batch, unsigned threads);
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.
