@@ -82,7 +82,10 @@ void DecodedPicture::premultiply(int y) {
         opaque = opaque && a == 0xff;
         white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
         auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
-        out[x] = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+        // Most pixels of most pictures are solid or empty: nothing to multiply.
+        out[x] = a == 0xff ? p
+                 : a == 0  ? 0
+                           : (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
     }
 }
 
