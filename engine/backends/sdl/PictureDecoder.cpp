@@ -191,12 +191,13 @@ std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
     if (auto it = ahead_.find(&texture); it != ahead_.end()) {
         Ahead ahead = std::move(it->second);
         ahead_.erase(it);
-        Batch::Job& job = ahead.batch->jobs[ahead.job];
-        if (!job.claimed.exchange(true)) {
-            Batch::read(job);
-        } else if (ahead.batch->engineHelps) {
-            while (ahead.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-                   ahead.batch->readNext()) {
+        // A fade's thread is waited for; of a frame's batch, the engine's
+        // thread reads the picture if no thread has begun it, and others
+        // while it waits.
+        Batch& batch = *ahead.batch;
+        if (batch.engineHelps) {
+            if (!batch.jobs[ahead.job].claimed.exchange(true)) Batch::read(batch.jobs[ahead.job]);
+            while (ahead.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready && batch.readNext()) {
             }
         }
         return ahead.pixels.get();

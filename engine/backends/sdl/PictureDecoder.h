@@ -58,8 +58,7 @@ public:
     // as many threads as there are cores (up to 8) when more than one is
     // new; the engine's thread reads its share as it takes them.
     void readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready);
-    // The picture, read: what was read ahead (read here if no thread has
-    // begun it, else waited for) or read now.
+    // The picture, read: what was read ahead (waited for if it must be) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
@@ -76,10 +75,10 @@ public:
 private:
     using Result = std::shared_future<std::shared_ptr<DecodedPicture>>;
     // Pictures handed to threads together. Each is read once, by whichever
-    // thread claims it first: one of the batch's own, or the engine's when
-    // it takes a picture no thread has begun (and, for a frame's batch, the
-    // rest while it waits). The batch outlives its threads and its pictures'
-    // takers alike; it touches no texture's reference count.
+    // thread claims it first: one of the batch's own or, for a frame's
+    // batch, the engine's, which reads a picture it takes that no thread has
+    // begun, and the rest while it waits. The batch outlives its threads and
+    // its pictures' takers alike; it touches no texture's reference count.
     struct Batch {
         struct Job {
             const Texture* texture;
