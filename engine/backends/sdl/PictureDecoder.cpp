@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -42,24 +43,47 @@ SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
 
 // Every picture in ARGB8888: the format SDL's blitters are made for (with
 // RGBA, SDL 2.26 falls back to its slow generic blitter), and one a GPU
-// texture takes as it is. Its premultiplied copy is made in the same pass.
+// texture takes as it is. The rows are laid straight into the premultiplied
+// copy; an opaque picture (the room's background, the photo) is its own
+// premultiplied copy and needs no second buffer, the others get theirs and
+// are premultiplied in place.
 class DecodedPicture::Rows : public PngRows {
 public:
     explicit Rows(DecodedPicture& picture) : p_(picture) {}
     bool begin(int width, int height) override {
-        p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!p_.argb) return false;
+        width_ = width;
+        height_ = height;
         p_.premultiplied.resize(static_cast<std::size_t>(width) * height);
         return true;
     }
     void row(int y, const std::uint8_t* pixels, int channels) override {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch);
-        const int w = p_.argb->w;
-        for (int x = 0; x < w; ++x, pixels += channels) {
+        std::uint32_t* out = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
+        bool opaque = true;
+        for (int x = 0; x < width_; ++x, pixels += channels) {
             const Uint32 r = pixels[0], g = pixels[1], b = pixels[2], a = channels == 4 ? pixels[3] : 0xff;
+            opaque = opaque && a == 0xff;
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
-        p_.premultiply(y);
+        p_.opaque = p_.opaque && opaque;
+    }
+    // The surface for the rows read; false (nothing kept) when SDL cannot make it.
+    bool finish() {
+        const int pitch = width_ * 4;
+        if (p_.opaque) {
+            p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+        } else if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch,
+                            p_.premultiplied.data() + static_cast<std::size_t>(y) * width_, pitch);
+        }
+        if (!p_.argb) {
+            undo();
+            return false;
+        }
+        p_.opaque = p_.white = true;
+        for (int y = 0; y < height_; ++y) p_.premultiply(y);
+        return true;
     }
     // Lets go of what a reader that gave up had made.
     void undo() {
@@ -71,6 +95,7 @@ public:
 
 private:
     DecodedPicture& p_;
+    int width_ = 0, height_ = 0;
 };
 
 void DecodedPicture::premultiply(int y) {
@@ -97,10 +122,14 @@ DecodedPicture::DecodedPicture(const Texture& texture) {
         if (w <= 0 || h <= 0 || texture.pixels().size() < static_cast<std::size_t>(w) * h * 4 || !rows.begin(w, h))
             return;
         for (int y = 0; y < h; ++y) rows.row(y, texture.pixels().data() + static_cast<std::size_t>(y) * w * 4, 4);
+        rows.finish();
         return;
     }
     if (texture.fullPath().empty()) return;
-    if (readPlainPng(fileBytes(texture.fullPath()), rows)) return;
+    if (readPlainPng(fileBytes(texture.fullPath()), rows)) {
+        rows.finish();
+        return;
+    }
     rows.undo();
     // Any other picture file, or a damaged one: SDL_image's verdict.
     SDL_Surface* source = IMG_Load(texture.fullPath().c_str());
@@ -181,7 +210,9 @@ void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(c
     if (!batch) return;
     // A lone new picture is read by the engine's thread as it is drawn; more
     // are shared with up to one thread a core, the engine's thread the last.
-    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // Four at most: a frame seldom brings more large pictures than that
+    // (Level 6's capture, three), and each thread started costs its start.
+    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     batch->engineHelps = true;
     const auto others = static_cast<unsigned>(std::min<std::size_t>(batch->jobs.size(), cores) - 1);
     if (others > 0) start(batch, others);

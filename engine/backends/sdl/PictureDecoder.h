@@ -27,7 +27,10 @@ namespace engine::sdl {
 
 // A picture read and got ready for drawing, on any thread.
 struct DecodedPicture {
-    SDL_Surface* argb = nullptr;  // null: the picture could not be read
+    // Null: the picture could not be read. An opaque picture's surface has
+    // no pixels of its own: it shows those of `premultiplied` (the same
+    // words), which stay where they are when the vector is moved.
+    SDL_Surface* argb = nullptr;
     // The same pixels premultiplied by their alpha, one ARGB word each, rows from the top.
     std::vector<std::uint32_t> premultiplied;
     bool opaque = true;  // no pixel lets anything through
@@ -55,7 +58,7 @@ public:
     // `items` draws them.
     void readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready);
     // Has the pictures of the frame about to be drawn from `items` read on
-    // as many threads as there are cores (up to 8) when more than one is
+    // as many threads as there are cores (up to 4) when more than one is
     // new; the engine's thread reads its share as it takes them.
     void readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready);
     // The picture, read: what was read ahead (waited for if it must be) or read now.
