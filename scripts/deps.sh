@@ -20,7 +20,7 @@ PLAY=(
   xdg-utils
 )
 TEST=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev
   xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgles2 libxtst-dev

@@ -1,7 +1,11 @@
 // What the offscreen renderer draws: the design space stretched over the
 // output, transforms carried from parent to child, opacity, additive light,
 // the fade through black, and how many batches a frame takes.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 
 #include "OffscreenFixture.h"
 #include "engine/core/director/Director.h"
@@ -386,4 +390,75 @@ TEST_F(OffscreenTest, AFadingInScenesHiddenPicturesAreReadAheadToo) {
     drawFrame();
     EXPECT_EQ(renderer_->decodedAhead(), 0u);
     EXPECT_TRUE(near(at(400, 500), kGreen));
+}
+
+// A frame that meets many pictures for the first time (headless, the
+// capture frame meets the whole room) has them read on several threads at
+// once: it draws what a renderer reading them one at a time draws, and a
+// file gone bad since its picture was made draws nothing and stops none of
+// the rest.
+TEST_F(OffscreenTest, ManyNewPicturesReadSideBySideDrawAsReadOneByOne) {
+    Layer* layer = showScene();
+    std::vector<Texture*> pictures;
+    for (int i = 0; i < 12; ++i) {
+        // Files as the pack holds them: opaque ones as RGB, the rest RGBA.
+        Image image;
+        image.width = 30 + 7 * i;
+        image.height = 20 + 5 * i;
+        image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+        for (std::size_t p = 0; p < image.rgba.size(); ++p)
+            image.rgba[p] = static_cast<std::uint8_t>(p % 4 == 3 ? (i % 2 ? 255 : 120 + p % 100) : p * (i + 3) / 7);
+        const std::string file = (dir_ / ("picture" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(renderer_->writePng(image, file));
+        Texture* t = Texture::createFromFile("picture" + std::to_string(i), file);
+        ASSERT_NE(t, nullptr);
+        pictures.push_back(t);
+        Sprite* s = sprite(layer, t, {40.0f + 45.0f * static_cast<float>(i % 4), 120.0f + 260.0f * static_cast<float>(i / 4)});
+        if (i % 3 == 1) s->setScale(1.5f);  // some drawn filtered from their premultiplied copy
+    }
+    const DrawList frame = Director::instance().buildFrame();
+
+    sdl::SdlRenderer oneByOne(640, 960);
+    for (std::size_t n = 1; n <= frame.size(); ++n) {  // one new picture a frame: none read ahead
+        DrawList first(frame.begin(), frame.begin() + static_cast<long>(n));
+        oneByOne.render(first, 640, 960);
+        EXPECT_EQ(oneByOne.decoderThreads(), 0u) << "a lone new picture is read where it is drawn";
+    }
+    Image want;
+    ASSERT_TRUE(oneByOne.readPixels(want));
+
+    sdl::SdlRenderer sideBySide(640, 960);
+    sideBySide.render(frame, 640, 960);
+    Image got;
+    ASSERT_TRUE(sideBySide.readPixels(got));
+    EXPECT_TRUE(want.rgba == got.rgba);
+    EXPECT_EQ(sideBySide.decodedAhead(), 0u) << "every picture read was drawn";
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(sideBySide.decoderThreads(), 0u) << "read on threads of their own too";
+    }
+
+    // Picture 5's file goes bad after its picture was made.
+    std::vector<std::string> logged;
+    const TraceSink previous = Trace::setSink([&](const std::string& event, const TraceFields& fields) {
+        if (event == "log") logged.push_back(std::get<std::string>(fields.at(0).second));
+    });
+    resetLogOnce();
+    std::filesystem::resize_file(pictures[5]->fullPath(), 60);
+    sdl::SdlRenderer damaged(640, 960);
+    damaged.render(frame, 640, 960);
+    Trace::setSink(previous);
+    Image withHole;
+    ASSERT_TRUE(damaged.readPixels(withHole));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "cannot draw picture: picture5"), 1);
+    // Everything else as drawn without picture 5.
+    DrawList without;
+    std::copy_if(frame.begin(), frame.end(), std::back_inserter(without),
+                 [&](const DrawItem& item) { return item.texture != pictures[5]; });
+    ASSERT_EQ(without.size(), frame.size() - 1);
+    sdl::SdlRenderer reference(640, 960);
+    reference.render(without, 640, 960);
+    Image hole;
+    ASSERT_TRUE(reference.readPixels(hole));
+    EXPECT_TRUE(withHole.rgba == hole.rgba);
+    EXPECT_FALSE(withHole.rgba == want.rgba);
 }

@@ -1,9 +1,15 @@
 #include "engine/backends/sdl/PictureDecoder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <SDL_image.h>
 
+#include "engine/backends/sdl/PngDecoder.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/TextureCache.h"
 
@@ -11,23 +17,23 @@ namespace engine::sdl {
 
 namespace {
 
-// Every picture in ARGB8888: the format SDL's blitters are made for (with
-// RGBA, SDL 2.26 falls back to its slow generic blitter), and one a GPU
-// texture takes as it is.
-SDL_Surface* argbSurfaceFor(const Texture& texture) {
-    SDL_Surface* source = nullptr;
-    if (!texture.pixels().empty())
-        source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(texture.pixels().data()), texture.width(),
-                                                    texture.height(), 32, texture.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    else if (!texture.fullPath().empty())
-        source = IMG_Load(texture.fullPath().c_str());
-    if (!source) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(source);
-    return argb;
-}
-
 const std::thread::id kFirstThread = std::this_thread::get_id();
+
+// The whole file; empty when it is not a plain file or cannot be read (a
+// folder in a picture's place is SDL_image's to refuse).
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) return bytes;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size == 0 || size > (std::uintmax_t{1} << 30)) return bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    std::fclose(f);
+    return bytes;
+}
 
 }  // namespace
 
@@ -35,23 +41,123 @@ SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
     if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
 }
 
-DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) : argb(argbSurfaceFor(texture)) {
+// Every picture in ARGB8888: the format SDL's blitters are made for (with
+// RGBA, SDL 2.26 falls back to its slow generic blitter), and one a GPU
+// texture takes as it is. The rows are laid straight into the premultiplied
+// copy; an opaque picture (the room's background, the photo) is its own
+// premultiplied copy and needs no second buffer, the others get theirs (or,
+// for a decoder that keeps no straight pixels, none) and are premultiplied
+// in place.
+class DecodedPicture::Rows : public PngRows {
+public:
+    Rows(DecodedPicture& picture, bool keepStraight) : p_(picture), keepStraight_(keepStraight) {}
+    bool begin(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        p_.premultiplied.resize(static_cast<std::size_t>(width) * height);
+        return true;
+    }
+    void row(int y, const std::uint8_t* pixels, int channels) override {
+        std::uint32_t* out = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
+        bool opaque = true;
+        for (int x = 0; x < width_; ++x, pixels += channels) {
+            const Uint32 r = pixels[0], g = pixels[1], b = pixels[2], a = channels == 4 ? pixels[3] : 0xff;
+            opaque = opaque && a == 0xff;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+        p_.opaque = p_.opaque && opaque;
+    }
+    // The surface for the rows read; false (nothing kept) when SDL cannot make it.
+    bool finish() {
+        const int pitch = width_ * 4;
+        p_.width = width_;
+        p_.height = height_;
+        if (!keepStraight_) {
+            p_.opaque = p_.white = true;
+            for (int y = 0; y < height_; ++y) {
+                std::uint32_t* row = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
+                p_.premultiply(row, row);
+            }
+            return true;
+        }
+        if (p_.opaque) {
+            p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+        } else if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch,
+                            p_.premultiplied.data() + static_cast<std::size_t>(y) * width_, pitch);
+        }
+        if (!p_.argb) {
+            undo();
+            return false;
+        }
+        p_.opaque = p_.white = true;
+        for (int y = 0; y < height_; ++y)
+            p_.premultiply(p_.straightRow(y), p_.premultiplied.data() + static_cast<std::size_t>(y) * width_);
+        return true;
+    }
+    // Lets go of what a reader that gave up had made.
+    void undo() {
+        if (p_.argb) SDL_FreeSurface(p_.argb);
+        p_.argb = nullptr;
+        p_.premultiplied.clear();
+        p_.opaque = p_.white = true;
+        p_.width = p_.height = 0;
+    }
+
+private:
+    DecodedPicture& p_;
+    bool keepStraight_;
+    int width_ = 0, height_ = 0;
+};
+
+const std::uint32_t* DecodedPicture::straightRow(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+}
+
+void DecodedPicture::premultiply(const std::uint32_t* row, std::uint32_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const Uint32 p = row[x];
+        const Uint32 a = p >> 24;
+        opaque = opaque && a == 0xff;
+        white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
+        auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
+        // Most pixels of most pictures are solid or empty: nothing to multiply.
+        out[x] = a == 0xff ? p
+                 : a == 0  ? 0
+                           : (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+    }
+}
+
+DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) {
+    Rows rows(*this, keepStraight);
+    if (!texture.pixels().empty()) {
+        // A made picture: RGBA rows from the top.
+        const int w = texture.width(), h = texture.height();
+        if (w <= 0 || h <= 0 || texture.pixels().size() < static_cast<std::size_t>(w) * h * 4 || !rows.begin(w, h))
+            return;
+        for (int y = 0; y < h; ++y) rows.row(y, texture.pixels().data() + static_cast<std::size_t>(y) * w * 4, 4);
+        rows.finish();
+        return;
+    }
+    if (texture.fullPath().empty()) return;
+    if (readPlainPng(fileBytes(texture.fullPath()), rows)) {
+        rows.finish();
+        return;
+    }
+    rows.undo();
+    // Any other picture file, or a damaged one: SDL_image's verdict.
+    SDL_Surface* source = IMG_Load(texture.fullPath().c_str());
+    if (!source) return;
+    argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(source);
     if (!argb) return;
     width = argb->w;
     height = argb->h;
     premultiplied.resize(static_cast<std::size_t>(argb->w) * argb->h);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 a = p >> 24;
-            opaque = opaque && a == 0xff;
-            white = white && (a == 0 || (p & 0xffffff) == 0xffffff);
-            auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
-            premultiplied[static_cast<std::size_t>(y) * argb->w + x] =
-                (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-        }
-    }
+    for (int y = 0; y < argb->h; ++y)
+        premultiply(straightRow(y), premultiplied.data() + static_cast<std::size_t>(y) * width);
     if (!keepStraight) {
         SDL_FreeSurface(argb);
         argb = nullptr;
@@ -68,38 +174,91 @@ PictureDecoder::PictureDecoder(bool keepStraight) : keepStraight_(keepStraight) 
     IMG_Init(IMG_INIT_PNG);
 }
 
-void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    std::vector<std::pair<const Texture*, std::promise<std::shared_ptr<DecodedPicture>>>> work;
+void PictureDecoder::Batch::read(Job& job) const {
+    std::promise<std::shared_ptr<DecodedPicture>> promise(std::move(job.promise));
+    // A failure to allocate is the taker's to meet, as if it had read the picture itself.
+    try {
+        promise.set_value(std::make_shared<DecodedPicture>(*job.texture, keepStraight));
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+    }
+}
+
+bool PictureDecoder::Batch::readNext() {
+    for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+        if (jobs[i].claimed.exchange(true)) continue;  // taken by the engine's thread
+        read(jobs[i]);
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& items,
+                                                              const std::function<bool(const Texture*)>& ready) {
+    std::vector<const Texture*> fresh;
     for (const DrawItem& item : items) {
         const Texture* t = item.texture;
-        if (!t || ahead_.count(t) || ready(t)) continue;
-        std::promise<std::shared_ptr<DecodedPicture>> promise;
-        ahead_[t] = {RefPtr<Texture>(const_cast<Texture*>(t)), promise.get_future().share()};
-        work.emplace_back(t, std::move(promise));
+        if (!t || ahead_.count(t) || ready(t) || std::find(fresh.begin(), fresh.end(), t) != fresh.end()) continue;
+        fresh.push_back(t);
     }
-    if (work.empty()) return;
-    Reader reader;
+    if (fresh.empty()) return nullptr;
+    auto batch = std::make_shared<Batch>(fresh.size(), keepStraight_);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        batch->jobs[i].texture = fresh[i];
+        ahead_[fresh[i]] = {RefPtr<Texture>(const_cast<Texture*>(fresh[i])),
+                            batch->jobs[i].promise.get_future().share(), batch, i};
+    }
+    return batch;
+}
+
+void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads) {
     // The textures stay alive in ahead_ until their promise is kept and
-    // taken; the thread reads only their paths and pixels, which never change.
-    reader.thread = std::thread([work = std::move(work), done = reader.done, straight = keepStraight_]() mutable {
-        {
-            const SdlThreadBuffersReturned returned;
-            // Each promise goes once kept: a promise holds what it was given
-            // as long as it lives, and the rest of the batch is still ahead.
-            for (auto& [texture, promise] : work)
-                std::promise<std::shared_ptr<DecodedPicture>>(std::move(promise))
-                    .set_value(std::make_shared<DecodedPicture>(*texture, straight));
-        }
-        done->store(true, std::memory_order_release);
-    });
-    threads_.push_back(std::move(reader));
+    // taken; the threads read only their paths and pixels, which never change.
+    for (unsigned i = 0; i < threads; ++i) {
+        Reader reader;
+        reader.thread = std::thread([batch, done = reader.done] {
+            {
+                const SdlThreadBuffersReturned returned;
+                while (batch->readNext()) {
+                }
+            }
+            done->store(true, std::memory_order_release);
+        });
+        threads_.push_back(std::move(reader));
+    }
+}
+
+void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
+    if (auto batch = gather(items, ready)) start(batch, 1);
+}
+
+void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
+    const std::shared_ptr<Batch> batch = gather(items, ready);
+    if (!batch) return;
+    // A lone new picture is read by the engine's thread as it is drawn; more
+    // are shared with up to one thread a core, the engine's thread the last.
+    // Four at most: a frame seldom brings more large pictures than that
+    // (Level 6's capture, three), and each thread started costs its start.
+    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    batch->engineHelps = true;
+    const auto others = static_cast<unsigned>(std::min<std::size_t>(batch->jobs.size(), cores) - 1);
+    if (others > 0) start(batch, others);
 }
 
 std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
     if (auto it = ahead_.find(&texture); it != ahead_.end()) {
-        std::shared_ptr<DecodedPicture> decoded = it->second.pixels.get();
+        Ahead ahead = std::move(it->second);
         ahead_.erase(it);
-        return decoded;
+        // A fade's thread is waited for; of a frame's batch, the engine's
+        // thread reads the picture if no thread has begun it, and others
+        // while it waits.
+        Batch& batch = *ahead.batch;
+        if (batch.engineHelps) {
+            if (!batch.jobs[ahead.job].claimed.exchange(true)) batch.read(batch.jobs[ahead.job]);
+            while (ahead.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready && batch.readNext()) {
+            }
+        }
+        return ahead.pixels.get();
     }
     return std::make_shared<DecodedPicture>(texture, keepStraight_);
 }

@@ -3,8 +3,10 @@
 // time on threads of their own: a picture file (or a made picture's pixels)
 // becomes ARGB8888 pixels and a premultiplied copy, the forms both renderers
 // draw from. A scene about to be faded in has its pictures read while the
-// fade runs, so the frame that first shows it does not stall.
-// Needs: SDL2 (no video subsystem), SDL2_image for PNG files.
+// fade runs, so the frame that first shows it does not stall; a frame that
+// shows many new pictures at once (a capture drawn headless: the whole room)
+// has them read on several threads, the engine's own among them.
+// Needs: SDL2 (no video subsystem), libdeflate and SDL2_image for PNG files.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +27,12 @@ namespace engine::sdl {
 
 // A picture read and got ready for drawing, on any thread.
 struct DecodedPicture {
-    SDL_Surface* argb = nullptr;  // null: the picture could not be read (or was not asked for)
-    int width = 0, height = 0;    // 0: the picture could not be read
+    // Null: the picture could not be read, or only its premultiplied copy
+    // was asked for. An opaque picture's surface has no pixels of its own:
+    // it shows those of `premultiplied` (the same words), which stay where
+    // they are when the vector is moved.
+    SDL_Surface* argb = nullptr;
+    int width = 0, height = 0;  // 0: the picture could not be read
     // The same pixels premultiplied by their alpha, one ARGB word each, rows from the top.
     std::vector<std::uint32_t> premultiplied;
     bool opaque = true;  // no pixel lets anything through
@@ -36,6 +42,13 @@ struct DecodedPicture {
     ~DecodedPicture();
     DecodedPicture(const DecodedPicture&) = delete;
     DecodedPicture& operator=(const DecodedPicture&) = delete;
+
+private:
+    class Rows;
+    const std::uint32_t* straightRow(int y) const;  // row `y` of `argb`
+    // One row of straight pixels premultiplied into `out` (which may be the
+    // row itself), and what it says of opaque and white.
+    void premultiply(const std::uint32_t* row, std::uint32_t* out);
 };
 
 class PictureDecoder {
@@ -48,9 +61,14 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     // Starts reading, on a thread of its own, the pictures of `items` that
-    // are neither being read nor, by `ready`, already drawable.
+    // are neither being read nor, by `ready`, already drawable, in the order
+    // `items` draws them.
     void readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready);
-    // The picture, read: what was read ahead (waiting for it if it must) or read now.
+    // Has the pictures of the frame about to be drawn from `items` read on
+    // as many threads as there are cores (up to 4) when more than one is
+    // new; the engine's thread reads its share as it takes them.
+    void readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready);
+    // The picture, read: what was read ahead (waited for if it must be) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
     // The pictures read ahead whose reading is done, not yet taken, in no
     // particular order: a renderer that can keep a picture more cheaply than
@@ -70,10 +88,37 @@ public:
 
 private:
     using Result = std::shared_future<std::shared_ptr<DecodedPicture>>;
+    // Pictures handed to threads together. Each is read once, by whichever
+    // thread claims it first: one of the batch's own or, for a frame's
+    // batch, the engine's, which reads a picture it takes that no thread has
+    // begun, and the rest while it waits. The batch outlives its threads and
+    // its pictures' takers alike; it touches no texture's reference count.
+    struct Batch {
+        struct Job {
+            const Texture* texture;
+            std::promise<std::shared_ptr<DecodedPicture>> promise;
+            std::atomic<bool> claimed{false};
+        };
+        std::vector<Job> jobs;
+        std::atomic<std::size_t> next{0};
+        bool engineHelps = false;  // the engine's thread reads the rest while it waits
+        bool keepStraight = true;
+        Batch(std::size_t count, bool straight) : jobs(count), keepStraight(straight) {}
+        // Reads the job's picture and keeps its promise; the promise goes
+        // once kept, as it would hold the picture for as long as it lived.
+        void read(Job& job) const;
+        // Reads the next picture no thread has claimed; false when none is left.
+        bool readNext();
+    };
     struct Ahead {
         RefPtr<Texture> texture;  // kept until it is taken or no longer shown
         Result pixels;
+        std::shared_ptr<Batch> batch;
+        std::size_t job = 0;
     };
+    // The new pictures of `items`, entered in ahead_, in a batch of their own (null: none).
+    std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready);
+    void start(const std::shared_ptr<Batch>& batch, unsigned threads);
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.

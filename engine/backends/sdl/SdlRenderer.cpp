@@ -187,7 +187,11 @@ void SdlRenderer::trimSizedCopies() {
 
 void SdlRenderer::prepare(const DrawList& items) {
     if (!device_) return;
-    decoder_.readAhead(items, [this](const Texture* t) { return uploadedHere(t) != nullptr; });
+    decoder_.readAhead(items, drawable());
+}
+
+std::function<bool(const Texture*)> SdlRenderer::drawable() const {
+    return [this](const Texture* t) { return uploadedHere(t) != nullptr; };
 }
 
 void SdlRenderer::flushSdl() {
@@ -267,6 +271,9 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     drawCalls_ = 0;
     if (!device_) return;
     decoder_.dropUnshown();
+    // Headless, only the frames a capture takes are drawn, and the first one
+    // meets every picture of the room at once: they are read side by side.
+    decoder_.readFrame(items, drawable());
     ++frame_;
     clearToBlack(device_->renderer);
     sdlPending_ = true;

@@ -76,6 +76,8 @@ private:
     // What this renderer made of the picture, if it has drawn it.
     Uploaded* uploadedHere(const Texture* texture) const;
     Uploaded* upload(const Texture* texture);
+    // Whether a picture is ready to draw here, for the decoder.
+    std::function<bool(const Texture*)> drawable() const;
     pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
     // A frame's phases: a solid quad (the fade), a picture, and a picture
     // upright but scaled (false when no copy at that size can be made).

@@ -29,14 +29,17 @@ void ScreenCapture::takeDrawnFrame(const std::shared_ptr<RenderBackend>& rendere
     captures.swap(pending_);
     Image image;
     const bool read = renderer && renderer->readPixels(image);
-    for (auto& c : captures) {
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+        Pending& c = captures[i];
         if (!read) {
             report(std::move(c), false);
             continue;
         }
         auto outcome = std::make_shared<Outcome>();
         RenderBackend* writer = renderer.get();
-        std::thread thread([writer, image, file = c.file, outcome] {
+        // The frame is copied for each writer but the last, which takes it.
+        Image frame = i + 1 == captures.size() ? std::move(image) : image;
+        std::thread thread([writer, image = std::move(frame), file = c.file, outcome] {
             outcome->ok = writer->writePng(image, file);
             outcome->done.store(true, std::memory_order_release);
         });
