@@ -434,8 +434,9 @@ TEST_F(OffscreenTest, ManyNewPicturesReadSideBySideDrawAsReadOneByOne) {
     EXPECT_TRUE(want.rgba == got.rgba);
     EXPECT_EQ(sideBySide.decodedAhead(), 0u) << "every picture read was drawn";
     if (std::thread::hardware_concurrency() > 1) {
-        EXPECT_GT(sideBySide.decoderThreads(), 0u) << "read on threads of their own too";
+        EXPECT_GT(sideBySide.decoderThreadsStarted(), 0u) << "read on threads of their own too";
     }
+    EXPECT_EQ(sideBySide.decoderThreads(), 0u) << "the frame's helpers are joined once it is drawn";
 
     // Picture 5's file goes bad after its picture was made.
     std::vector<std::string> logged;

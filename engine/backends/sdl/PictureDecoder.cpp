@@ -211,7 +211,7 @@ std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& it
     return batch;
 }
 
-void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads) {
+void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads, bool forTheFrame) {
     // The textures stay alive in ahead_ until their promise is kept and
     // taken; the threads read only their paths and pixels, which never change.
     for (unsigned i = 0; i < threads; ++i) {
@@ -224,12 +224,14 @@ void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads
             }
             done->store(true, std::memory_order_release);
         });
+        if (forTheFrame) reader.frame = batch;
         threads_.push_back(std::move(reader));
+        ++started_;
     }
 }
 
 void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    if (auto batch = gather(items, ready)) start(batch, 1);
+    if (auto batch = gather(items, ready)) start(batch, 1, false);
 }
 
 void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
@@ -242,7 +244,7 @@ void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(c
     static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     batch->engineHelps = true;
     const auto others = static_cast<unsigned>(std::min<std::size_t>(batch->jobs.size(), cores) - 1);
-    if (others > 0) start(batch, others);
+    if (others > 0) start(batch, others, true);
 }
 
 std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
@@ -274,6 +276,20 @@ void PictureDecoder::stop() {
     for (auto& r : threads_) r.thread.join();
     threads_.clear();
     ahead_.clear();
+}
+
+void PictureDecoder::finishFrame() {
+    // The frame has taken every picture it drew; what is left of its batch
+    // (pictures it listed but did not draw) is read on this thread while the
+    // helpers finish theirs. A helper left running would be joined a frame
+    // later, or never if no frame followed.
+    std::erase_if(threads_, [](Reader& r) {
+        if (!r.frame) return false;
+        while (r.frame->readNext()) {
+        }
+        r.thread.join();
+        return true;
+    });
 }
 
 void PictureDecoder::dropUnshown() {

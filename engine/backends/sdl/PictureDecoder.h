@@ -77,6 +77,9 @@ public:
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
     void dropUnshown();
+    // Once a frame is drawn: the threads that helped read its pictures are
+    // joined, what they had not begun read here, so none outlives its frame.
+    void finishFrame();
     // Waits for every thread and lets go of what they read.
     void stop();
 
@@ -85,6 +88,8 @@ public:
     // yet joined: both come back down once nothing shows them.
     std::size_t readAheadCount() const { return ahead_.size(); }
     std::size_t threadCount() const { return threads_.size(); }
+    // Every thread started so far, joined or not.
+    std::size_t threadsStarted() const { return started_; }
 
 private:
     using Result = std::shared_future<std::shared_ptr<DecodedPicture>>;
@@ -118,7 +123,7 @@ private:
     };
     // The new pictures of `items`, entered in ahead_, in a batch of their own (null: none).
     std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready);
-    void start(const std::shared_ptr<Batch>& batch, unsigned threads);
+    void start(const std::shared_ptr<Batch>& batch, unsigned threads, bool forTheFrame);
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.
@@ -127,8 +132,10 @@ private:
     struct Reader {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<Batch> frame;  // the frame's batch it helps with; null for a fade's reader
     };
     std::vector<Reader> threads_;
+    std::size_t started_ = 0;
     bool keepStraight_ = true;
 };
 

@@ -280,6 +280,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     batches_ = drawQuads(
         items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return upload(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
+    decoder_.finishFrame();
     trimSizedCopies();
     flushSdl();
     if (presenter_) presenter_(surface_);

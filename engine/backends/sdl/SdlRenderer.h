@@ -62,6 +62,7 @@ public:
     // threads not yet joined: both come back down once nothing shows them.
     std::size_t decodedAhead() const { return decoder_.readAheadCount(); }
     std::size_t decoderThreads() const { return decoder_.threadCount(); }
+    std::size_t decoderThreadsStarted() const { return decoder_.threadsStarted(); }
     SDL_Renderer* sdlRenderer() const;
     // The pixels of every picture's copies made filtered at a size, and the
     // most the renderer keeps after a frame (more only while one frame draws
