@@ -11,8 +11,19 @@
 
 #include "engine/backends/sdl/BufferReuse.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CLINIC_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CLINIC_OWN_ALLOCATOR 1
+#endif
+#endif
+
 #if defined(__GLIBC__)
 TEST(BufferReuse, AFrameSizedBlockIsKeptForTheNextOne) {
+#if defined(CLINIC_OWN_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's here";
+#endif
     const std::size_t frame = 640u * 960u * 4u;  // a 640x960 RGBA frame
     engine::sdl::reuseLargeBuffers();
     const std::size_t mappedBefore = mallinfo2().hblks;
