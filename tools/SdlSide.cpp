@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "engine/backends/sdl/BufferReuse.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/WindowLoop.h"
@@ -68,6 +69,8 @@ extern "C" __attribute__((visibility("default"))) runner::SdlSide* clinic_day_sd
     // The runner's own handlers: SDL's would turn SIGTERM and SIGINT into a
     // quit, and the run would end as if finished.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Drawing makes and drops whole-frame buffers from here on.
+    engine::sdl::reuseLargeBuffers();
     static SdlModule side;
     return &side;
 }

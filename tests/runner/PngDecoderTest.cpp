@@ -13,8 +13,14 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <fstream>
+
+#include "engine/backends/sdl/PictureDecoder.h"
 #include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/base/Ref.h"
+#include "engine/core/render/Texture.h"
 #include "tests/support/PngPixels.h"
+#include "tests/support/Scratch.h"
 
 using namespace engine;
 
@@ -158,6 +164,44 @@ TEST(PngDecoder, LeavesOtherKindsOfFileToSdlImage) {
         ASSERT_TRUE(sdlImageReads(file, readable)) << c.what << ": SDL_image reads it";
         Collected got;
         EXPECT_FALSE(sdl::readPlainPng(file, got)) << c.what;
+    }
+}
+
+// Such a picture in a scene is still drawn: the renderer's reader hands it
+// to SDL_image (opened only then) and gets SDL_image's pixels.
+TEST(PngDecoder, OtherKindsOfPictureAreReadThroughSdlImage) {
+    ScratchDir dir("png-decoder-other");
+    const struct {
+        const char* what;
+        Written how;
+    } cases[] = {
+        {"a palette", {.colourType = PNG_COLOR_TYPE_PALETTE}},
+        {"grey with alpha", {.colourType = PNG_COLOR_TYPE_GRAY_ALPHA}},
+        {"interlaced", {.interlace = PNG_INTERLACE_ADAM7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> file = pngFile(16, 9, c.how);
+        Image want;
+        ASSERT_TRUE(sdlImageReads(file, want));
+        const std::string path = (dir.path() / (std::string(c.what) + ".png")).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                    static_cast<std::streamsize>(file.size()));
+        const RefPtr<Texture> picture(Texture::createFromFile(c.what, path));
+        ASSERT_TRUE(picture);
+        const sdl::DecodedPicture got(*picture);
+        ASSERT_EQ(got.width, 16);
+        ASSERT_EQ(got.height, 9);
+        ASSERT_NE(got.argb, nullptr);
+        for (int y = 0; y < 9; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(got.argb->pixels) +
+                                                                     y * got.argb->pitch);
+            for (int x = 0; x < 16; ++x) {
+                const std::uint8_t* p = want.rgba.data() + (static_cast<std::size_t>(y) * 16 + x) * 4;
+                const std::uint32_t argb = std::uint32_t{p[3]} << 24 | p[0] << 16 | p[1] << 8 | p[2];
+                ASSERT_EQ(row[x], argb) << "at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -92,7 +92,8 @@ TEST(SdlLoad, TheFirstFrameDrawnLoadsWhatDrawingNeeds) {
         const Loaded got = replayWatchingTheLoader(script, dir);
         EXPECT_EQ(got.run.exitCode, 0) << got.run.err;
         EXPECT_TRUE(anyStartsWith(got.libraries, "libSDL2-2.0.so"));
-        EXPECT_TRUE(anyStartsWith(got.libraries, "libSDL2_image-2.0.so"));
+        // The pack's pictures are plain PNGs, read by our own reader: SDL_image is not needed.
+        EXPECT_FALSE(anyStartsWith(got.libraries, "libSDL2_image-2.0.so"));
         EXPECT_TRUE(anyStartsWith(got.libraries, "clinic-day-sdl.so"));
         // Headless runs are silent: the mixer stays out.
         EXPECT_FALSE(anyStartsWith(got.libraries, "libSDL2_mixer-2.0.so"));

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include "engine/backends/sdl/PngDecoder.h"
 #include "engine/core/director/Director.h"
@@ -16,6 +17,40 @@
 namespace engine::sdl {
 
 namespace {
+
+#ifndef CLINIC_SDL_IMAGE_LIBRARY
+#define CLINIC_SDL_IMAGE_LIBRARY "libSDL2_image-2.0.so.0"
+#endif
+
+// SDL_image, for the pictures our own reader leaves to it. The pack's are
+// all plain PNGs, so a run normally never needs it: it is opened on the
+// first such picture, not with the program (it and the image libraries it
+// brings cost a sixth of what loading SDL costs). Opened once, set up
+// before any reader uses it, even with several threads asking at once.
+SDL_Surface* loadWithSdlImage(const char* path) {
+    struct SdlImage {
+        decltype(&IMG_Load) load = nullptr;
+        std::string why;
+        SdlImage() {
+            void* library = dlopen(CLINIC_SDL_IMAGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            auto* init = library ? reinterpret_cast<decltype(&IMG_Init)>(dlsym(library, "IMG_Init")) : nullptr;
+            load = library ? reinterpret_cast<decltype(&IMG_Load)>(dlsym(library, "IMG_Load")) : nullptr;
+            if (!init || !load) {
+                const char* error = dlerror();
+                why = std::string("cannot load SDL_image: ") + (error ? error : "no IMG_Load in it");
+                load = nullptr;
+                return;
+            }
+            init(IMG_INIT_PNG);
+        }
+    };
+    static const SdlImage image;
+    if (!image.load) {
+        SDL_SetError("%s", image.why.c_str());
+        return nullptr;
+    }
+    return image.load(path);
+}
 
 const std::thread::id kFirstThread = std::this_thread::get_id();
 
@@ -148,7 +183,7 @@ DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) {
     }
     rows.undo();
     // Any other picture file, or a damaged one: SDL_image's verdict.
-    SDL_Surface* source = IMG_Load(texture.fullPath().c_str());
+    SDL_Surface* source = loadWithSdlImage(texture.fullPath().c_str());
     if (!source) return;
     argb = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(source);
@@ -168,11 +203,7 @@ DecodedPicture::~DecodedPicture() {
     if (argb) SDL_FreeSurface(argb);
 }
 
-PictureDecoder::PictureDecoder(bool keepStraight) : keepStraight_(keepStraight) {
-    // SDL_image sets its PNG reader up on first use; done here, once, before
-    // any reading thread could race to do it.
-    IMG_Init(IMG_INIT_PNG);
-}
+PictureDecoder::PictureDecoder(bool keepStraight) : keepStraight_(keepStraight) {}
 
 void PictureDecoder::Batch::read(Job& job) const {
     std::promise<std::shared_ptr<DecodedPicture>> promise(std::move(job.promise));
