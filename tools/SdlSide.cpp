@@ -17,6 +17,11 @@ using namespace engine;
 class SdlModule final : public runner::SdlSide {
 public:
     std::shared_ptr<RenderBackend> memoryRenderer(int width, int height, std::string& why) override {
+        // Headless, frames are drawn back to back (a capture's, or every one)
+        // and make and drop whole-frame buffers. A window keeps the C
+        // library's default, which hands them back: there the game's memory
+        // is what counts, and frames are paced by the clock.
+        engine::sdl::reuseLargeBuffers();
         auto software = std::make_shared<sdl::SdlRenderer>(width, height);
         if (!software->ok()) {
             why = SDL_GetError();
@@ -69,8 +74,6 @@ extern "C" __attribute__((visibility("default"))) runner::SdlSide* clinic_day_sd
     // The runner's own handlers: SDL's would turn SIGTERM and SIGINT into a
     // quit, and the run would end as if finished.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Drawing makes and drops whole-frame buffers from here on.
-    engine::sdl::reuseLargeBuffers();
     static SdlModule side;
     return &side;
 }
