@@ -14,6 +14,13 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
         engine::log(std::string("window: no video: ") + SDL_GetError());
         return;
     }
+    // A press that brings the window into focus is a touch like any other.
+    // Left to itself, SDL's X11 driver drops a press it reads within 10 ms of
+    // reading the focus coming in: measured when the events are read, not
+    // when they happened, so on a busy machine, where both wait in the queue
+    // for the next frame, the child's tap is lost. The environment's
+    // SDL_MOUSE_FOCUS_CLICKTHROUGH still decides where it is set.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) engine::log(std::string("window: cannot open: ") + SDL_GetError());
