@@ -188,6 +188,7 @@ TEST(PngDecoder, OtherKindsOfPictureAreReadThroughSdlImage) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                     static_cast<std::streamsize>(file.size()));
         const RefPtr<Texture> picture(Texture::createFromFile(c.what, path));
+        AutoreleasePool::drain();  // no frame runs here to let go of the pool's reference
         ASSERT_TRUE(picture);
         const sdl::DecodedPicture got(*picture);
         ASSERT_EQ(got.width, 16);
