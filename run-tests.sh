@@ -3,7 +3,7 @@
 #   ./run-tests.sh              normal build in build/
 #   ./run-tests.sh asan         the same tests under AddressSanitizer + UBSan in build-asan/
 #   ./run-tests.sh linux-arm64  the game cross-built for arm64 in build-linux-arm64/, its unit
-#                               and game tests under qemu-user, and every committed replay
+#                               tests under qemu-user, and every committed replay
 #                               played on both processors and compared (needs build/ too)
 set -euo pipefail
 cd "$(dirname "$0")"
