@@ -22,7 +22,7 @@ std::string said(const engine::PngWalk& walk) {
     switch (walk.fault) {
         case engine::PngFault::None: return {};
         case engine::PngFault::CutShort: return "is cut short";
-        case engine::PngFault::DamagedChunk: return "has a damaged chunk (" + std::string(walk.faultChunk) + ", CRC)";
+        case engine::PngFault::DamagedChunk: return "has a damaged chunk (" + std::string(walk.faultChunk, 4) + ", CRC)";
         case engine::PngFault::NotPng: return "is not a PNG";
         case engine::PngFault::UnknownHeader: return "has a header PNG does not know (colour type or bit depth)";
         case engine::PngFault::DataSplit: return "has its image data split by another chunk";
@@ -41,12 +41,14 @@ std::string afterTheWalk(const std::string& bytes, const engine::PngWalk& walk) 
     return {};
 }
 
+}  // namespace
+
 // The walk inflating with zlib's streaming inflate as it meets each IDAT
 // chunk, so that what is wrong is named where the file first goes wrong:
 // data that does not inflate or is too long before a later damaged chunk.
 // The slow way, for files the quick way found wrong and pictures too large
 // to inflate in one piece.
-std::string streamingProblem(const std::string& bytes) {
+std::string pngDataProblemStreaming(const std::string& bytes) {
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (inflateInit(&z) != Z_OK) return "cannot be checked (out of memory)";
@@ -81,6 +83,8 @@ std::string streamingProblem(const std::string& bytes) {
     if (!streamDone || inflated != walk.header.imageDataSize()) return "has image data cut short";
     return {};
 }
+
+namespace {
 
 // Room for one picture's inflated data, kept by each thread from one picture
 // to the next and mapped apart from the heap: buffers of megabytes from the
@@ -142,7 +146,7 @@ std::string pngDataProblem(const std::string& bytes, bool inflateData) {
     if (!inflateData || (why.empty() && inflatesWhole(bytes, walk))) return why;
     // Anything the quick way finds wrong is walked again the streaming way,
     // which says what is wrong exactly as it always has.
-    return streamingProblem(bytes);
+    return pngDataProblemStreaming(bytes);
 }
 
 }  // namespace runner

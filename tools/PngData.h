@@ -16,4 +16,9 @@ namespace runner {
 // thread ends: call it from threads of its own for many pictures.
 std::string pngDataProblem(const std::string& bytes, bool inflateData = true);
 
+// The same check the slow way only, zlib's streaming inflate chunk by chunk:
+// what pngDataProblem falls back to for the words of a refusal. The two
+// must agree on every file (fuzz/PngCheckFuzzer.cpp holds them to it).
+std::string pngDataProblemStreaming(const std::string& bytes);
+
 }  // namespace runner

@@ -102,7 +102,7 @@ TEST(PngChunks, EachDamageIsNamedByTheCheckAndLeftToTheFallbackByTheReader) {
     const struct {
         const char* what;
         std::string file;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"cut in its image data", good.substr(0, idat + 20), "is cut short"},
         {"cut before its end", good.substr(0, good.size() - 12), "is cut short"},
@@ -111,6 +111,10 @@ TEST(PngChunks, EachDamageIsNamedByTheCheckAndLeftToTheFallbackByTheReader) {
         {"a byte of image data changed", flipped(idat + 12), "has a damaged chunk (IDAT, CRC)"},
         {"a byte of the header changed", flipped(8 + 8 + 2), "has a damaged chunk (IHDR, CRC)"},
         {"a CRC changed", flipped(idat + 8 + z.size() + 1), "has a damaged chunk (IDAT, CRC)"},
+        // named by its four bytes as they are
+        {"a damaged chunk whose type holds zeros",
+         png(header(kW, kH), image(raw) + std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12)),
+         std::string("has a damaged chunk (\0\0\0\0, CRC)", 31)},
         {"image data that is not deflate", png(header(kW, kH), chunk("IDAT", std::string(40, 'x'))),
          "has damaged image data (it does not inflate)"},
         {"image data whose check fails", png(header(kW, kH), chunk("IDAT", badCheck)),

@@ -22,6 +22,7 @@
 #include "engine/core/base/Ref.h"
 #include "engine/core/render/Texture.h"
 #include "tests/support/PngPixels.h"
+#include "tests/support/PngRows.h"
 #include "tests/support/Scratch.h"
 #include "tools/PngData.h"
 
@@ -29,25 +30,7 @@ using namespace engine;
 
 namespace {
 
-// What the reader hands on, as RGBA rows from the top.
-struct Collected : sdl::PngRows {
-    Image image;
-    int rowsSeen = 0;
-    bool begin(int width, int height) override {
-        image.width = width;
-        image.height = height;
-        image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return true;
-    }
-    void row(int y, const std::uint8_t* pixels, int channels) override {
-        ++rowsSeen;
-        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
-        for (int x = 0; x < image.width; ++x, pixels += channels, out += 4) {
-            std::memcpy(out, pixels, 3);
-            out[3] = channels == 4 ? pixels[3] : 255;
-        }
-    }
-};
+using Collected = test::CollectedRows;
 
 struct Written {
     int colourType = PNG_COLOR_TYPE_RGBA;

@@ -43,7 +43,7 @@ struct PngChunk {
 
 struct PngWalk {
     PngFault fault = PngFault::None;
-    char faultChunk[5] = {};  // the chunk with a damaged CRC
+    char faultChunk[4] = {};  // the type of the chunk with a damaged CRC: four bytes, zeros and all
     PngHeader header;
     // Each IDAT chunk's data, in file order (offset in the file, length).
     std::vector<std::pair<std::size_t, std::size_t>> imageData;
