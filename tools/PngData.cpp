@@ -1,17 +1,13 @@
 #include "tools/PngData.h"
 
-#include "engine/core/render/PngChunks.h"
-
 #include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
+
+#include "engine/core/render/PngChunks.h"
 
 namespace runner {
 
