@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngChunks.h"
 #include "tests/support/PngBytes.h"
 #include "tools/PngData.h"
 
@@ -152,6 +153,51 @@ TEST(PngChunks, BytesAfterTheEndAreThePackChecksToRefuse) {
     const std::string file = png(header(kW, kH), image(rows(kW, kH))) + "junk";
     EXPECT_EQ(runner::pngDataProblem(file), "has bytes after its end");
     EXPECT_TRUE(readerReads(file));
+}
+
+// The walk itself, as both callers use it: every chunk after the header is
+// shown, IEND last, with the header read; the image data's place is where
+// its chunks lie; a look that says stop ends the walk there.
+TEST(PngChunks, TheWalkShowsEachChunkAfterTheHeaderAndStopsWhereItIsTold) {
+    const std::string z = deflated(rows(kW, kH));
+    const std::string file =
+        png(header(kW, kH), chunk("tEXt", "note") + chunk("IDAT", z.substr(0, 4)) + chunk("IDAT", z.substr(4)));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+    std::vector<std::string> seen;
+    std::uint32_t widthSeen = 0;
+    const engine::PngWalk walk =
+        engine::walkPngChunks(bytes, file.size(), [&](const engine::PngHeader& h, const engine::PngChunk& c) {
+            seen.emplace_back(reinterpret_cast<const char*>(c.type), 4);
+            widthSeen = h.width;
+            return true;
+        });
+    ASSERT_TRUE(walk.whole());
+    EXPECT_EQ(seen, (std::vector<std::string>{"tEXt", "IDAT", "IDAT", "IEND"}));
+    EXPECT_EQ(widthSeen, kW);
+    EXPECT_EQ(walk.end, file.size());
+    // Signature, IHDR (25 bytes), tEXt (12 + 4), then the first IDAT's data past its length and type.
+    const std::size_t firstData = 8 + 25 + 16 + 8;
+    ASSERT_EQ(walk.imageData.size(), 2u);
+    EXPECT_EQ(walk.imageData[0], std::make_pair(firstData, std::size_t{4}));
+    EXPECT_EQ(walk.imageData[1], std::make_pair(firstData + 4 + 4 + 8, z.size() - 4));
+    // RGBA rows of 9 pixels, each led by its filter byte.
+    EXPECT_EQ(walk.header.imageDataSize(), std::uint64_t{kH} * (1 + kW * 4));
+    std::string inflated(static_cast<std::size_t>(walk.header.imageDataSize()), '\0');
+    EXPECT_TRUE(engine::inflatePngData(bytes, walk, reinterpret_cast<std::uint8_t*>(inflated.data()), inflated.size()));
+    EXPECT_EQ(inflated, rows(kW, kH));
+    // One byte too much room is not the promised size.
+    std::string roomier(inflated.size() + 1, '\0');
+    EXPECT_FALSE(engine::inflatePngData(bytes, walk, reinterpret_cast<std::uint8_t*>(roomier.data()), roomier.size()));
+
+    seen.clear();
+    const engine::PngWalk stopped =
+        engine::walkPngChunks(bytes, file.size(), [&](const engine::PngHeader&, const engine::PngChunk& c) {
+            seen.emplace_back(reinterpret_cast<const char*>(c.type), 4);
+            return !c.is("IDAT");
+        });
+    EXPECT_EQ(stopped.fault, engine::PngFault::Refused);
+    EXPECT_EQ(seen, (std::vector<std::string>{"tEXt", "IDAT"}));
+    EXPECT_TRUE(stopped.imageData.empty());
 }
 
 }  // namespace
