@@ -686,25 +686,35 @@ std::vector<std::string> runnerArgs(const ScratchDir& scratch, const std::string
 enum class Start { First, Warm };
 
 // The runner as a child would be tested with: wall time of the whole process.
+// For a warm start: the pack check's memo, as a first start leaves it.
+// False (the row skipped) when the runner leaves none.
+bool memoFor(benchmark::State& state, Start start, std::optional<std::string>& memo) {
+    if (start == Start::First) return true;
+    ScratchDir first("bench");
+    int status = 0;
+    rusage usage{};
+    if (!spawnAndWait(runnerArgs(first, "quit", {}), status, usage) ||
+        !(memo = FileUtils::readFile((first.path() / "w" / "pack-checked.txt").string()))) {
+        state.SkipWithError("the runner left no pack memo");
+        return false;
+    }
+    return true;
+}
+
+// The writable folder of a start: empty for a first one, the memo alone for a warm one.
+void prepareWritable(const ScratchDir& scratch, const std::optional<std::string>& memo) {
+    if (!memo) return;
+    fs::create_directories(scratch.path() / "w");
+    FileUtils::writeFileAtomically((scratch.path() / "w" / "pack-checked.txt").string(), *memo);
+}
+
 void BM_Headless(benchmark::State& state, const std::string& script, Start start, const std::vector<std::string>& extra) {
     std::optional<std::string> memo;
-    if (start == Start::Warm) {
-        ScratchDir first("bench");
-        int status = 0;
-        rusage usage{};
-        if (!spawnAndWait(runnerArgs(first, "quit", {}), status, usage) ||
-            !(memo = FileUtils::readFile((first.path() / "w" / "pack-checked.txt").string()))) {
-            state.SkipWithError("the runner left no pack memo");
-            return;
-        }
-    }
+    if (!memoFor(state, start, memo)) return;
     double seconds = 0;
     for (auto _ : state) {
         ScratchDir scratch("bench");
-        if (memo) {
-            fs::create_directories(scratch.path() / "w");
-            FileUtils::writeFileAtomically((scratch.path() / "w" / "pack-checked.txt").string(), *memo);
-        }
+        prepareWritable(scratch, memo);
         int status = 0;
         rusage usage{};
         const auto began = Clock::now();
@@ -739,21 +749,24 @@ int measureChild(int argc, char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
-void BM_Memory(benchmark::State& state, const std::string& script, const std::vector<std::string>& extra) {
+void BM_Memory(benchmark::State& state, const std::string& script, Start start, const std::vector<std::string>& extra) {
+    std::optional<std::string> memo;
+    if (!memoFor(state, start, memo)) return;
     double peak = 0;
     for (auto _ : state) {
         ScratchDir scratch("bench");
+        prepareWritable(scratch, memo);
         const std::string note = (scratch.path() / "peak.txt").string();
         std::vector<std::string> args = {"/proc/self/exe", kMeasureFlag, note};
         for (auto& a : runnerArgs(scratch, script, extra)) args.push_back(a);
         int status = 0;
         rusage usage{};
-        const auto start = Clock::now();
+        const auto began = Clock::now();
         if (!spawnAndWait(args, status, usage) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the runner did not finish the script");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
         const auto text = FileUtils::readFile(note);
         peak = text ? std::atof(text->c_str()) / 1024.0 : 0;
     }
@@ -848,14 +861,25 @@ void registerAll() {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    // Warm, as every start after a child's first; the chain's first start
+    // adds the pack check's inflating of every picture to its peak.
+    const struct {
+        std::string name, script;
+        Start start;
+        std::vector<std::string> extra;
+    } memoryRows[] = {
+        {"chain/draw_every_frame", "chain", Start::Warm, {"--draw-every-frame"}},
+        {"chain/first_start", "chain", Start::First, {}},
+    };
     for (const std::string& script : kScripts)
-        benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Memory, script, std::vector<std::string>{})
+        benchmark::RegisterBenchmark(("Memory/" + script).c_str(), BM_Memory, script, Start::Warm,
+                                     std::vector<std::string>{})
             ->Iterations(1)
             ->Repetitions(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memory/chain/draw_every_frame", BM_Memory, std::string("chain"),
-                                 std::vector<std::string>{"--draw-every-frame"})
+    for (const auto& row : memoryRows)
+        benchmark::RegisterBenchmark(("Memory/" + row.name).c_str(), BM_Memory, row.script, row.start, row.extra)
             ->Iterations(1)
             ->Repetitions(1)
             ->UseManualTime()

@@ -2,36 +2,21 @@
 // that every size and layout the format allows is tried, the interlaced ones
 // too, and each kind of damage is named for what it is.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/PngBytes.h"
 #include "tools/PngData.h"
 
 namespace {
 
-void put32(std::string& s, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-}
+using test::deflated;
+using test::kPngSignature;
+using test::put32;
 
-std::string chunk(const std::string& type, const std::string& data) {
-    std::string c;
-    put32(c, static_cast<std::uint32_t>(data.size()));
-    c += type + data;
-    const std::string typed = type + data;
-    put32(c, static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
-    return c;
-}
-
-std::string deflated(const std::string& raw) {
-    uLongf size = compressBound(raw.size());
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
-    out.resize(size);
-    return out;
-}
+std::string chunk(const std::string& type, const std::string& data) { return test::pngChunk(type, data); }
 
 // Filtered rows of zeros, `rows` bytes in all, counted by hand from the
 // format's rules (for Adam7: each of the seven passes' own width and height).
@@ -43,7 +28,7 @@ struct Picture {
 };
 
 std::string pngOf(const Picture& p, std::size_t dataBytes, int idatPieces = 1) {
-    std::string png("\x89PNG\r\n\x1a\n", 8), header;
+    std::string png = kPngSignature, header;
     put32(header, p.w);
     put32(header, p.h);
     header += static_cast<char>(p.depth);
@@ -116,21 +101,15 @@ TEST(PngData, EachDamageIsNamed) {
     for (const Case& c : cases) EXPECT_EQ(runner::pngDataProblem(c.bytes), c.says) << c.name;
 }
 
-// The fingerprint stands for the content: unchanged, it is the same; any
-// change (and every change shows in some chunk's CRC) makes another.
-TEST(PngData, TheFingerprintFollowsTheContent) {
+// Without inflating, a stream of the wrong size passes, and what the chunks
+// themselves show is still found.
+TEST(PngData, WithoutInflatingOnlyTheChunksAreChecked) {
     const Picture p = kPictures[2];
-    std::uint64_t a = 0, b = 0, c = 0;
-    ASSERT_EQ(runner::pngDataProblem(pngOf(p, p.rows), false, &a), "");
-    ASSERT_EQ(runner::pngDataProblem(pngOf(p, p.rows), false, &b), "");
-    Picture other = p;
-    other.w = 4;
-    ASSERT_EQ(runner::pngDataProblem(pngOf(other, 5 * (1 + 12)), false, &c), "");
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-    // Without inflating, a stream that does not inflate still passes: that is
-    // what the remembered fingerprint is for.
     EXPECT_EQ(runner::pngDataProblem(pngOf(p, p.rows + 1), false), "");
+    std::string flipped = pngOf(p, p.rows);
+    const std::size_t idat = flipped.find("IDAT");
+    flipped[idat + 6] = static_cast<char>(flipped[idat + 6] ^ 1);
+    EXPECT_EQ(runner::pngDataProblem(flipped, false), "has a damaged chunk (IDAT, CRC)");
 }
 
 }  // namespace

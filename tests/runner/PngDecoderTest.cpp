@@ -13,38 +13,24 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/backends/sdl/PictureDecoder.h"
 #include "engine/backends/sdl/PngDecoder.h"
 #include "engine/core/base/Ref.h"
 #include "engine/core/render/Texture.h"
 #include "tests/support/PngPixels.h"
+#include "tests/support/PngRows.h"
 #include "tests/support/Scratch.h"
+#include "tools/PngData.h"
 
 using namespace engine;
 
 namespace {
 
-// What the reader hands on, as RGBA rows from the top.
-struct Collected : sdl::PngRows {
-    Image image;
-    int rowsSeen = 0;
-    bool begin(int width, int height) override {
-        image.width = width;
-        image.height = height;
-        image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return true;
-    }
-    void row(int y, const std::uint8_t* pixels, int channels) override {
-        ++rowsSeen;
-        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
-        for (int x = 0; x < image.width; ++x, pixels += channels, out += 4) {
-            std::memcpy(out, pixels, 3);
-            out[3] = channels == 4 ? pixels[3] : 255;
-        }
-    }
-};
+using Collected = test::CollectedRows;
 
 struct Written {
     int colourType = PNG_COLOR_TYPE_RGBA;
@@ -143,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Kind{"RgbPaeth", PNG_COLOR_TYPE_RGB, PNG_FILTER_PAETH},
                       Kind{"RgbMixed", PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS}),
     [](const ::testing::TestParamInfo<Kind>& p) { return std::string(p.param.name); });
+
+// Every picture of the pack: passed by the pack check, and read by our
+// reader (which must take them all: they are what it is for) byte for byte
+// as SDL_image reads it.
+TEST(PngDecoder, ReadsEveryPictureOfThePackAsSdlImageDoes) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(CLINIC_RESOURCE_DIR))
+        if (e.is_regular_file() && e.path().extension() == ".png") files.push_back(e.path());
+    ASSERT_GE(files.size(), 100u) << "the pack is not built";
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(runner::pngDataProblem(std::string(file.begin(), file.end())), "") << path;
+        Image want;
+        ASSERT_TRUE(sdlImageReads(file, want)) << path;
+        Collected got;
+        ASSERT_TRUE(sdl::readPlainPng(file, got)) << path;
+        EXPECT_EQ(got.image.width, want.width) << path;
+        EXPECT_EQ(got.image.height, want.height) << path;
+        EXPECT_TRUE(got.image.rgba == want.rgba) << path;
+    }
+}
 
 TEST(PngDecoder, LeavesOtherKindsOfFileToSdlImage) {
     const struct {

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "bridge/NDKHelper.h"
 #include "engine/backends/headless/Finger.h"
@@ -147,6 +149,29 @@ bool Soak::round(std::string& why) {
     // its result delivered, what the scene made must all be gone.
     director.finishPendingWrites();
     headless::Clock::stepFrames(2);
+    return lastReaderJoined(why);
+}
+
+// A fade's reader of the coming scene's pictures goes on with those the
+// fade does not draw (hidden ones, later animation frames), and the
+// renderer joins it at the first frame it draws once it is done. Headless,
+// only the frames a capture takes are drawn: on a busy machine the reader
+// may end after the round's last one and wait for the next round's. Such
+// a reader is not left behind; the soak lets it end, and has an empty frame
+// drawn so the renderer joins it, before anything is counted. A reader that
+// never ends fails the round.
+bool Soak::lastReaderJoined(std::string& why) {
+    constexpr auto kLimit = std::chrono::seconds(30);
+    const auto began = std::chrono::steady_clock::now();
+    const Size win = Director::instance().getWinSize();
+    while (renderer_->decoderThreads() > 0) {
+        if (std::chrono::steady_clock::now() - began > kLimit) {
+            why = "a picture reader still running after 30 s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        renderer_->render({}, win.width, win.height);
+    }
     return true;
 }
 

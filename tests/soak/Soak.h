@@ -41,6 +41,7 @@ public:
 
 private:
     bool settle(const std::string& scene, std::string& why);
+    bool lastReaderJoined(std::string& why);
     std::optional<GameSession> session_;
     std::shared_ptr<engine::sdl::SdlRenderer> renderer_;
     std::size_t switches_ = 0;

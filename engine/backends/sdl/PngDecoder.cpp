@@ -4,24 +4,18 @@
 #include <cstring>
 #include <memory>
 
-#include <libdeflate.h>
+#include "engine/core/render/PngChunks.h"
 
 namespace engine::sdl {
 
 namespace {
 
-std::uint32_t bigEndian(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-bool named(const std::uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
-
 // Chunks that say something about the picture but change none of its
 // pixels as SDL_image reads it. Any other (a palette, a transparent colour,
 // gamma, a colour profile, one we do not know) sends the file to SDL_image.
-bool harmless(const std::uint8_t* type) {
+bool harmless(const PngChunk& chunk) {
     for (const char* name : {"bKGD", "pHYs", "tEXt", "zTXt", "iTXt", "tIME"})
-        if (named(type, name)) return true;
+        if (chunk.is(name)) return true;
     return false;
 }
 
@@ -71,56 +65,31 @@ bool unfilter(int filter, std::uint8_t* row, const std::uint8_t* above, std::siz
 bool readPlainPng(const std::vector<std::uint8_t>& file, PngRows& rows) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return false;
-    std::uint32_t width = 0, height = 0;
-    int channels = 0;
-    std::vector<std::uint8_t> compressed;
-    bool header = false, ended = false, idatDone = false;
-    for (std::size_t at = 8; !ended;) {
-        if (file.size() - at < 12) return false;
-        const std::uint32_t length = bigEndian(&file[at]);
-        if (length > file.size() - at - 12) return false;
-        const std::uint8_t* type = &file[at + 4];
-        const std::uint8_t* data = type + 4;
-        if (libdeflate_crc32(0, type, length + 4) != bigEndian(data + length)) return false;
-        if (!header) {
-            // IHDR first: the size, 8 bits a channel, RGB (2) or RGBA (6),
-            // deflate, adaptive filters, not interlaced.
-            if (!named(type, "IHDR") || length != 13) return false;
-            width = bigEndian(data);
-            height = bigEndian(data + 4);
-            if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return false;
-            if (data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[10] != 0 || data[11] != 0 || data[12] != 0)
-                return false;
-            channels = data[9] == 6 ? 4 : 3;
-            header = true;
-        } else if (named(type, "IDAT")) {
-            if (idatDone) return false;  // the image data is one run of chunks
-            compressed.insert(compressed.end(), data, data + length);
-        } else if (named(type, "IEND")) {
-            ended = true;
-        } else if (!harmless(type)) {
-            return false;
-        } else if (!compressed.empty()) {
-            idatDone = true;
-        }
-        at += 12 + std::size_t{length};
-    }
-    if (compressed.empty()) return false;
+    const PngWalk walk = walkPngChunks(file.data(), file.size(), [](const PngHeader&, const PngChunk& chunk) {
+        return chunk.is("IDAT") || chunk.is("IEND") || harmless(chunk);
+    });
+    if (!walk.whole() || walk.imageData.empty()) return false;
+    // The size, 8 bits a channel, RGB (2) or RGBA (6), deflate, adaptive
+    // filters, not interlaced.
+    const PngHeader& h = walk.header;
+    const std::uint32_t width = h.width, height = h.height;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return false;
+    if (h.depth != 8 || (h.colourType != 2 && h.colourType != 6) || h.compression != 0 || h.filter != 0 ||
+        h.interlace != 0)
+        return false;
+    const int channels = h.colourType == 6 ? 4 : 3;
 
     const std::size_t stride = std::size_t{width} * channels;
     const std::size_t size = (stride + 1) * height;
     // Deflate gives at most 258 bytes for 2 bits: a header promising more
     // rows than its data could hold is refused before they are allocated.
-    if (size / 1032 > compressed.size()) return false;
+    std::size_t compressed = 0;
+    for (const auto& piece : walk.imageData) compressed += piece.second;
+    if (size / 1032 > compressed) return false;
     // Every byte is written by the inflater before it is read: no zero fill.
     std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[size]);
-    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!inflater) return false;
     // Exactly the rows the header promises, and a whole zlib stream whose check matches.
-    if (libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(), size, nullptr) !=
-        LIBDEFLATE_SUCCESS)
-        return false;
+    if (!inflatePngData(file.data(), walk, raw.get(), size)) return false;
     if (!rows.begin(static_cast<int>(width), static_cast<int>(height))) return false;
     const std::uint8_t* above = nullptr;
     for (std::uint32_t y = 0; y < height; ++y) {

@@ -6,7 +6,7 @@
 // file comes out byte for byte as SDL_image reads it. Any other file, and any
 // file that is damaged, is refused whole, so the caller's general reader
 // gives its own verdict.
-// Needs: libdeflate.
+// Its chunks are walked and its data inflated by the engine core (PngChunks.h).
 #include <cstdint>
 #include <string>
 #include <vector>
