@@ -101,6 +101,12 @@ public:
     void captureScreen(CaptureCallback callback, const std::string& filename) {
         capture_.request(std::move(callback), filename);
     }
+    // The game will ask for a capture before long (a level that ends in a
+    // photo says so as it is built). Headless, where frames are drawn only
+    // for captures, the renderer may get ready meanwhile; nothing else changes.
+    void expectCapture() {
+        if (renderer_ && !drawEveryFrame_) renderer_->expectDrawing();
+    }
     // With this on (scripts, tests), a frame waits for the captures begun in
     // the frame before, so results arrive on the same frame every run.
     void setWaitForCaptures(bool wait) { capture_.setWaitForWrites(wait); }
