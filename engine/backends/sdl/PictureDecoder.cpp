@@ -94,19 +94,36 @@ public:
     }
     void row(int y, const std::uint8_t* pixels, int channels) override {
         std::uint32_t* out = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
-        bool opaque = true;
+        bool opaque = true, white = true;
         for (int x = 0; x < width_; ++x, pixels += channels) {
             const Uint32 r = pixels[0], g = pixels[1], b = pixels[2], a = channels == 4 ? pixels[3] : 0xff;
             opaque = opaque && a == 0xff;
+            white = white && (a == 0 || (r & g & b) == 0xff);
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
         p_.opaque = p_.opaque && opaque;
+        white_ = white_ && white;
     }
     // The surface for the rows read; false (nothing kept) when SDL cannot make it.
     bool finish() {
         const int pitch = width_ * 4;
         p_.width = width_;
         p_.height = height_;
+        // Opaque rows are their own premultiplied copy, and what they say of
+        // white was seen as they were laid: no second pass over them (a
+        // room's background is the largest picture of its first frame).
+        if (p_.opaque) {
+            p_.white = white_;
+            if (keepStraight_) {
+                p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+                if (!p_.argb) {
+                    undo();
+                    return false;
+                }
+            }
+            return true;
+        }
         if (!keepStraight_) {
             p_.opaque = p_.white = true;
             for (int y = 0; y < height_; ++y) {
@@ -115,10 +132,7 @@ public:
             }
             return true;
         }
-        if (p_.opaque) {
-            p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-        } else if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
+        if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
             for (int y = 0; y < height_; ++y)
                 std::memcpy(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch,
                             p_.premultiplied.data() + static_cast<std::size_t>(y) * width_, pitch);
@@ -145,6 +159,7 @@ private:
     DecodedPicture& p_;
     bool keepStraight_;
     int width_ = 0, height_ = 0;
+    bool white_ = true;  // every pixel laid so far that shows is white
 };
 
 const std::uint32_t* DecodedPicture::straightRow(int y) const {
