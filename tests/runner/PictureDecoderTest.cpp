@@ -120,6 +120,23 @@ TEST_P(ReadAhead, APictureIsOpaqueOrWhiteByEveryPixelItHas) {
     }
 }
 
+// A frame waits for the last of its pictures to be read: the largest are
+// begun first (a room's background and a photo frame over it, side by
+// side), whatever order they are drawn in; pictures of one size keep it.
+class PictureOrder : public OffscreenTest {};
+
+TEST_F(PictureOrder, AFramesPicturesAreReadLargestFirst) {
+    const RefPtr<Texture> button(solid("order-button", 40, 40, Rgba{}));
+    const RefPtr<Texture> room(solid("order-room", 64, 96, Rgba{}));
+    const RefPtr<Texture> arm(solid("order-arm", 20, 80, Rgba{}));  // as many pixels as the button
+    const RefPtr<Texture> frame(solid("order-frame", 96, 64, Rgba{}));
+    const RefPtr<Texture> wide(solid("order-wide", 200, 40, Rgba{}));
+    std::vector<const Texture*> order = {button.get(), room.get(), arm.get(), frame.get(), wide.get()};
+    sdl::largestFirst(order);
+    const std::vector<const Texture*> want = {wide.get(), room.get(), frame.get(), button.get(), arm.get()};
+    EXPECT_EQ(order, want);
+}
+
 INSTANTIATE_TEST_SUITE_P(Decoders, ReadAhead, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "straight_kept" : "premultiplied_only"; });
 

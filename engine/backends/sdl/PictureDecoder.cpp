@@ -239,8 +239,15 @@ bool PictureDecoder::Batch::readNext() {
     return false;
 }
 
+void largestFirst(std::vector<const Texture*>& pictures) {
+    std::stable_sort(pictures.begin(), pictures.end(), [](const Texture* a, const Texture* b) {
+        return std::int64_t{a->width()} * a->height() > std::int64_t{b->width()} * b->height();
+    });
+}
+
 std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& items,
-                                                              const std::function<bool(const Texture*)>& ready) {
+                                                              const std::function<bool(const Texture*)>& ready,
+                                                              bool forTheFrame) {
     std::vector<const Texture*> fresh;
     for (const DrawItem& item : items) {
         const Texture* t = item.texture;
@@ -248,6 +255,12 @@ std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& it
         fresh.push_back(t);
     }
     if (fresh.empty()) return nullptr;
+    // A fade's one thread reads in drawing order, the first shown first. A
+    // frame waits for all of its pictures, and so for the thread that has
+    // the longest to read: the large ones are begun first, side by side,
+    // and the small ones fill in around them. (In drawing order, Level 6's
+    // photo frame, drawn last, was begun only once the rest were read.)
+    if (forTheFrame) largestFirst(fresh);
     auto batch = std::make_shared<Batch>(fresh.size(), keepStraight_);
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         batch->jobs[i].texture = fresh[i];
@@ -277,11 +290,11 @@ void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads
 }
 
 void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    if (auto batch = gather(items, ready)) start(batch, 1, false);
+    if (auto batch = gather(items, ready, false)) start(batch, 1, false);
 }
 
 void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    const std::shared_ptr<Batch> batch = gather(items, ready);
+    const std::shared_ptr<Batch> batch = gather(items, ready, true);
     if (!batch) return;
     // A lone new picture is read by the engine's thread as it is drawn; more
     // are shared with up to one thread a core, the engine's thread the last.
