@@ -107,6 +107,9 @@ public:
     void expectCapture() {
         if (renderer_ && !drawEveryFrame_) renderer_->expectDrawing();
     }
+    // The frame a capture has just written into `file` (a full path), while
+    // that file is unchanged, for the call-back's frame: see ScreenCapture.h.
+    std::shared_ptr<const Image> capturedFrame(const std::string& file) const { return capture_.writtenFrame(file); }
     // With this on (scripts, tests), a frame waits for the captures begun in
     // the frame before, so results arrive on the same frame every run.
     void setWaitForCaptures(bool wait) { capture_.setWaitForWrites(wait); }
