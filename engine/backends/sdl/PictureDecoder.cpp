@@ -9,6 +9,8 @@
 
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "engine/backends/sdl/PngDecoder.h"
 #include "engine/core/director/Director.h"
@@ -52,7 +54,17 @@ SDL_Surface* loadWithSdlImage(const char* path) {
     return image.load(path);
 }
 
-const std::thread::id kFirstThread = std::this_thread::get_id();
+// The thread that loaded this code: the program's first, unless a runner
+// loads its SDL module on a thread of its own (that one ends, and its id
+// may be given to a later thread), so the first thread is asked for.
+bool onTheFirstThread() {
+#if defined(__linux__)
+    return ::getpid() == static_cast<pid_t>(::syscall(SYS_gettid));
+#else
+    static const std::thread::id first = std::this_thread::get_id();
+    return std::this_thread::get_id() == first;
+#endif
+}
 
 // The whole file; empty when it is not a plain file or cannot be read (a
 // folder in a picture's place is SDL_image's to refuse).
@@ -73,7 +85,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 }  // namespace
 
 SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
-    if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
+    if (!onTheFirstThread()) SDL_TLSCleanup();
 }
 
 // Every picture in ARGB8888: the format SDL's blitters are made for (with
