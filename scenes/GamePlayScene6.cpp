@@ -166,6 +166,8 @@ void GamePlayScene6::buildContent() {
     // the frame the photo takes need not stop to read it.
     photoFrame_ = place(this, kPhotoFrame);
     photoFrame_->setVisible(false);
+    // The level ends in a photo: a headless replay can load its drawing now.
+    Director::instance().expectCapture();
 }
 
 // The start card has gone back up: the doctor speaks first.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #ifndef CLINIC_SDL_MODULE_FROM_PROGRAM
@@ -46,14 +47,19 @@ void* entryOf(const std::string& module, const std::string& what, const char* sy
     return entry;
 }
 
+std::mutex opening;
 SdlSide* side = nullptr;
 std::string failure;
 
 }  // namespace
 
-SdlSide* openedSdlSide() { return side; }
+SdlSide* openedSdlSide() {
+    const std::lock_guard lock(opening);
+    return side;
+}
 
 SdlSide* openSdlSide(std::string& why) {
+    const std::lock_guard lock(opening);
     if (!side && failure.empty()) {
         if (auto* entry = reinterpret_cast<SdlSide* (*)()>(entryOf("clinic-day-sdl.so", "SDL", "clinic_day_sdl_side", failure)))
             side = entry();
@@ -70,19 +76,50 @@ std::shared_ptr<engine::AudioBackend> openSound(std::string& why) {
     return sound;
 }
 
-void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
-    if (!real_) {
-        std::string why;
-        SdlSide* side = openSdlSide(why);
-        if (!side) return fatal_(why);
-        real_ = side->memoryRenderer(width_, height_, why);
-        if (!real_) return fatal_("cannot make the renderer: " + why);
+DrawnOnDemand::~DrawnOnDemand() {
+    if (opening_.joinable()) opening_.join();
+}
+
+void DrawnOnDemand::open() {
+    std::string why;
+    SdlSide* side = openSdlSide(why);
+    if (!side) {
+        why_ = why;
+        return;
     }
-    real_->render(items, designWidth, designHeight);
+    real_ = side->memoryRenderer(width_, height_, why);
+    if (!real_) why_ = "cannot make the renderer: " + why;
+}
+
+void DrawnOnDemand::expectDrawing() {
+    if (tried_) return;
+    tried_ = ahead_ = true;
+    // Loading SDL and its libraries takes some milliseconds, most of them
+    // the dynamic loader's: a replay plays that long meanwhile. The engine's
+    // thread touches none of real_ and why_ until it has joined the thread.
+    opening_ = std::thread([this] { open(); });
+}
+
+bool DrawnOnDemand::ready() {
+    if (!real_) {
+        if (opening_.joinable()) {
+            opening_.join();
+        } else if (!tried_) {
+            tried_ = true;
+            open();
+        }
+    }
+    if (!real_) fatal_(why_);
+    return real_ != nullptr;
+}
+
+void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
+    if (ready()) real_->render(items, designWidth, designHeight);
 }
 
 void DrawnOnDemand::prepare(const engine::DrawList& items) {
-    if (real_) real_->prepare(items);
+    // While the renderer is being made, the hint goes (the frame reads what it needs).
+    if (!opening_.joinable() && real_) real_->prepare(items);
 }
 
 bool DrawnOnDemand::readPixels(engine::Image& out) { return real_ && real_->readPixels(out); }

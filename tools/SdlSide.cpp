@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/backends/sdl/BufferReuse.h"
+#include "engine/backends/sdl/PictureDecoder.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/WindowLoop.h"
@@ -17,6 +18,9 @@ using namespace engine;
 class SdlModule final : public runner::SdlSide {
 public:
     std::shared_ptr<RenderBackend> memoryRenderer(int width, int height, std::string& why) override {
+        // Made on the runner's loading thread, when it opens SDL ahead: what
+        // SDL kept for that thread goes with it.
+        const sdl::SdlThreadBuffersReturned returned;
         // Headless, frames are drawn back to back (a capture's, or every one)
         // and make and drop whole-frame buffers. A window keeps the C
         // library's default, which hands them back: there the game's memory

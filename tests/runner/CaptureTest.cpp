@@ -131,6 +131,75 @@ TEST_F(CaptureTest, ThePngIsTheFrameAtTheOutputSizeAndComesBackOnTheEngineThread
     }
 }
 
+// The photo scene shows the photo the level has just taken. While the
+// capture's call-back runs, and the file is still the one it wrote, the
+// frame is had from memory: the very pixels the file reads back as. Once
+// anything has written the file since, or a frame later, it is not.
+TEST_F(CaptureTest, AFrameJustWrittenIsHadFromMemoryOnlyWhileItsFileIsTheOneWritten) {
+    Layer* layer = showScene();
+    Sprite* corner = sprite(layer, solid("red", 160, 240, kRed), {0, 0});
+    corner->setAnchorPoint({0, 0});
+    sprite(layer, solid("half blue", 200, 100, Rgba{0, 0, 255, 100}), {400, 600});
+    const std::string file = (dir_ / "GalleryImageName.png").string();
+    struct Seen {
+        bool called = false;
+        std::shared_ptr<const Image> asWritten, otherName, afterARewrite;
+        std::vector<std::uint8_t> fileReadsAs;
+    } seen;
+    const auto readBack = [](const std::string& path) {
+        std::vector<std::uint8_t> rgba;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        SDL_Surface* png = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (!png) return rgba;
+        for (int y = 0; y < png->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(png->pixels) + y * png->pitch;
+            rgba.insert(rgba.end(), row, row + png->w * 4);
+        }
+        SDL_FreeSurface(png);
+        return rgba;
+    };
+    Director::instance().captureScreen(
+        [&](bool ok, const std::string& written) {
+            seen.called = ok;
+            seen.asWritten = Director::instance().capturedFrame(written);
+            seen.otherName = Director::instance().capturedFrame(written + ".other");
+            seen.fileReadsAs = readBack(written);
+            // Someone else writes the file: what is in memory is no longer its picture.
+            std::string bytes;
+            {
+                std::ifstream in(written, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            std::ofstream(written, std::ios::binary | std::ios::trunc) << bytes << "more";
+            seen.afterARewrite = Director::instance().capturedFrame(written);
+        },
+        "GalleryImageName.png");
+    for (int i = 0; i < 10 && !seen.called; ++i) drawFrame();
+    ASSERT_TRUE(seen.called);
+    ASSERT_NE(seen.asWritten, nullptr);
+    EXPECT_EQ(seen.asWritten->width, 640);
+    EXPECT_EQ(seen.asWritten->height, 960);
+    EXPECT_TRUE(seen.asWritten->rgba == seen.fileReadsAs) << "not the pixels the file reads back as";
+    EXPECT_EQ(seen.otherName, nullptr);
+    EXPECT_EQ(seen.afterARewrite, nullptr);
+
+    // Written again and left alone: kept for its call-back's frame only.
+    std::shared_ptr<const Image> inItsFrame;
+    bool again = false;
+    Director::instance().captureScreen(
+        [&](bool ok, const std::string& written) {
+            again = ok;
+            inItsFrame = Director::instance().capturedFrame(written);
+        },
+        "GalleryImageName.png");
+    for (int i = 0; i < 10 && !again; ++i) drawFrame();
+    ASSERT_TRUE(again);
+    EXPECT_NE(inItsFrame, nullptr);
+    drawFrame();
+    EXPECT_EQ(Director::instance().capturedFrame(file), nullptr) << "kept past its call-back's frame";
+}
+
 TEST_F(CaptureTest, ACaptureReplacesAnOldFileWhole) {
     // The photo scene captures over the very file it shows.
     {

@@ -2,11 +2,14 @@
 // over whole, and let go of as soon as whoever took it does, not when the
 // thread's last picture is read (a scene's worth would sit decoded twice
 // over, beside the textures made of it, until then).
+#include <fstream>
 #include <memory>
 
 #include "OffscreenFixture.h"
 #include "engine/backends/sdl/PictureDecoder.h"
+#include "engine/backends/sdl/PngEncoder.h"
 #include "engine/core/base/Ref.h"
+#include "tests/support/Scratch.h"
 
 using namespace engine;
 
@@ -55,6 +58,83 @@ TEST_P(ReadAhead, APictureGoesOnceItsTakerLetsGoOfIt) {
         SDL_Delay(1);
     }
     EXPECT_TRUE(decoder.idle());
+}
+
+// What a picture says of itself, from its pixels alone: opaque when no pixel
+// lets anything through (it is drawn by copying), white when every pixel
+// that shows is white (only its coverage matters, for light of any
+// colour). Each is read made in memory and from a PNG file, and the one
+// pixel that decides it sits last, in the bottom right corner.
+TEST_P(ReadAhead, APictureIsOpaqueOrWhiteByEveryPixelItHas) {
+    const bool straight = GetParam();
+    struct Case {
+        const char* what;
+        Rgba most, last;
+        bool opaque, white;
+    };
+    const Case cases[] = {
+        {"white", {255, 255, 255, 255}, {255, 255, 255, 255}, true, true},
+        {"white but its last pixel grey", {255, 255, 255, 255}, {255, 255, 254, 255}, true, false},
+        {"red", {200, 40, 40, 255}, {200, 40, 40, 255}, true, false},
+        {"white with a clear red pixel", {255, 255, 255, 255}, {255, 0, 0, 0}, false, true},
+        {"white with a half seen red pixel", {255, 255, 255, 255}, {255, 0, 0, 128}, false, false},
+        {"clear", {10, 20, 30, 0}, {10, 20, 30, 0}, false, true},
+    };
+    const ScratchDir dir("decoded-flags");
+    const int w = 37, h = 21;
+    for (const Case& c : cases) {
+        Image image;
+        image.width = w;
+        image.height = h;
+        for (int i = 0; i < w * h; ++i) {
+            const Rgba p = i + 1 == w * h ? c.last : c.most;
+            for (int v : {p.r, p.g, p.b, p.a}) image.rgba.push_back(static_cast<std::uint8_t>(v));
+        }
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(sdl::encodePng(image, png));
+        const std::string file = (dir.path() / (std::string(c.what) + ".png")).string();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        const RefPtr<Texture> made(Texture::createFromPixels(std::string("made ") + c.what, w, h, image.rgba));
+        const RefPtr<Texture> read(Texture::createFromFile(file, file));
+        ASSERT_TRUE(read) << file;
+        for (const Texture* t : {made.get(), read.get()}) {
+            SCOPED_TRACE(t->key());
+            const sdl::DecodedPicture picture(*t, straight);
+            ASSERT_EQ(picture.width, w);
+            EXPECT_EQ(picture.opaque, c.opaque);
+            EXPECT_EQ(picture.white, c.white);
+            // The corner's pixel premultiplied: each colour scaled by its alpha, rounded.
+            const auto times = [a = c.last.a](int v) { return static_cast<std::uint32_t>((v * a + 127) / 255); };
+            const std::uint32_t corner = static_cast<std::uint32_t>(c.last.a) << 24 | times(c.last.r) << 16 |
+                                         times(c.last.g) << 8 | times(c.last.b);
+            ASSERT_EQ(picture.premultiplied.size(), static_cast<std::size_t>(w) * h);
+            EXPECT_EQ(picture.premultiplied.back(), corner);
+            if (straight) {
+                ASSERT_NE(picture.argb, nullptr);
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.argb->pixels) +
+                                                                         (h - 1) * picture.argb->pitch);
+                EXPECT_EQ(row[w - 1], static_cast<std::uint32_t>(c.last.a) << 24 | static_cast<std::uint32_t>(c.last.r) << 16 |
+                                          static_cast<std::uint32_t>(c.last.g) << 8 | static_cast<std::uint32_t>(c.last.b));
+            }
+        }
+    }
+}
+
+// A frame waits for the last of its pictures to be read: the largest are
+// begun first (a room's background and a photo frame over it, side by
+// side), whatever order they are drawn in; pictures of one size keep it.
+class PictureOrder : public OffscreenTest {};
+
+TEST_F(PictureOrder, AFramesPicturesAreReadLargestFirst) {
+    const RefPtr<Texture> button(solid("order-button", 40, 40, Rgba{}));
+    const RefPtr<Texture> room(solid("order-room", 64, 96, Rgba{}));
+    const RefPtr<Texture> arm(solid("order-arm", 20, 80, Rgba{}));  // as many pixels as the button
+    const RefPtr<Texture> frame(solid("order-frame", 96, 64, Rgba{}));
+    const RefPtr<Texture> wide(solid("order-wide", 200, 40, Rgba{}));
+    std::vector<const Texture*> order = {button.get(), room.get(), arm.get(), frame.get(), wide.get()};
+    sdl::largestFirst(order);
+    const std::vector<const Texture*> want = {wide.get(), room.get(), frame.get(), button.get(), arm.get()};
+    EXPECT_EQ(order, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, ReadAhead, ::testing::Bool(),

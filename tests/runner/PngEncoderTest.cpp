@@ -76,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"UnevenStrips", 5, 451, true, 7}),
     [](const ::testing::TestParamInfo<Shape>& p) { return std::string(p.param.name); });
 
+// One pixel that lets a little through, wherever it is, and the picture
+// keeps its alpha; with every alpha 255 it goes without.
+TEST(PngEncoder, KeepsAlphaForASinglePixelThatLetsThrough) {
+    const int w = 640, h = 960;
+    for (const int at : {0, w * h / 2 + 3, w * h - 1}) {
+        SCOPED_TRACE(at);
+        Image image = pattern(w, h, true);
+        image.rgba[static_cast<std::size_t>(at) * 4 + 3] = 254;
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(sdl::encodePng(image, png));
+        Image back;
+        bool alpha = false;
+        ASSERT_TRUE(decode(png, back, alpha)) << IMG_GetError();
+        EXPECT_TRUE(alpha);
+        EXPECT_TRUE(back.rgba == image.rgba);
+    }
+}
+
 TEST(PngEncoder, RefusesAnImageWhosePixelsDoNotMatchItsSize) {
     Image image = pattern(4, 4, true);
     image.rgba.pop_back();

@@ -103,6 +103,32 @@ TEST(SdlLoad, TheFirstFrameDrawnLoadsWhatDrawingNeeds) {
     EXPECT_FALSE(fs::is_empty(dir / "g")) << "no photo saved";
 }
 
+// Level 6 as its replay plays it, up to its conversation: the level is
+// built, and nothing has been drawn yet.
+std::string levelSixBegun() {
+    std::string kept;
+    for (const std::string& line : lines(readText(committedScript("level6.txt")))) {
+        kept += line + "\n";
+        if (line.rfind("wait 10.5", 0) == 0) break;
+    }
+    return kept + "quit\n";
+}
+
+// A level that ends in a photo says so as it is built, and a headless run
+// loads its drawing then, while the level plays, not at the photo's frame.
+TEST(SdlLoad, ALevelThatEndsInAPhotoLoadsDrawingAsItIsBuilt) {
+    ScratchDir dir("sdl-load-ahead");
+    writeText(dir / "begun.script", levelSixBegun());
+    const Loaded got = replayWatchingTheLoader((dir / "begun.script").string(), dir);
+    EXPECT_EQ(got.run.exitCode, 0) << got.run.err;
+    EXPECT_TRUE(anyStartsWith(got.libraries, "libSDL2-2.0.so"));
+    EXPECT_TRUE(anyStartsWith(got.libraries, "clinic-day-sdl.so"));
+    // Drawing only: no sound, no SDL_image.
+    EXPECT_FALSE(anyStartsWith(got.libraries, "libSDL2_mixer-2.0.so"));
+    EXPECT_FALSE(anyStartsWith(got.libraries, "libSDL2_image-2.0.so"));
+    EXPECT_TRUE(!fs::exists(dir / "g") || fs::is_empty(dir / "g")) << "no photo was taken";
+}
+
 // The runner copied alone into `bin` under `dir`, with those of its modules named.
 fs::path runnerAlone(const fs::path& dir, const std::vector<std::string>& modules) {
     const fs::path bin = dir / "bin";
@@ -134,10 +160,13 @@ TEST(SdlLoad, AMissingModuleIsOneLineAndExitOneWhenFirstNeeded) {
         return runIn(dir, {alone.string(), "--headless", "--host", "manual", "--resources", resourceDir(), "--script",
                            (dir / script).string(), "--writable", (dir / "w").string()});
     };
-    // Nothing drawn: nothing missed.
+    // Nothing drawn: nothing missed, even where loading was begun ahead.
     auto [code, said] = runAlone("tree.script");
     EXPECT_EQ(code, 0) << ::testing::PrintToString(said);
     EXPECT_TRUE(fs::is_regular_file(dir / "menu.json"));
+    writeText(dir / "begun.script", levelSixBegun());
+    std::tie(code, said) = runAlone("begun.script");
+    EXPECT_EQ(code, 0) << ::testing::PrintToString(said);
     // The first frame drawn needs it.
     std::tie(code, said) = runAlone("shot.script");
     EXPECT_EQ(code, 1);
@@ -145,6 +174,12 @@ TEST(SdlLoad, AMissingModuleIsOneLineAndExitOneWhenFirstNeeded) {
     EXPECT_EQ(said[0].rfind("clinic-day: cannot load the SDL module: ", 0), 0u) << said[0];
     EXPECT_NE(said[0].find("clinic-day-sdl.so"), std::string::npos) << said[0];
     EXPECT_FALSE(fs::exists(dir / "menu.png"));
+    // Begun ahead and failed: said once, at the photo's frame, which needs it.
+    std::tie(code, said) = runAlone(committedScript("level6.txt"));
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind("clinic-day: cannot load the SDL module: ", 0), 0u) << said[0];
+    EXPECT_FALSE(fs::exists(dir / "w" / "GalleryImageName.png"));
 }
 
 // A window needs both modules from the start: without either it opens

@@ -9,6 +9,8 @@
 
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "engine/backends/sdl/PngDecoder.h"
 #include "engine/core/director/Director.h"
@@ -52,7 +54,17 @@ SDL_Surface* loadWithSdlImage(const char* path) {
     return image.load(path);
 }
 
-const std::thread::id kFirstThread = std::this_thread::get_id();
+// The thread that loaded this code: the program's first, unless a runner
+// loads its SDL module on a thread of its own (that one ends, and its id
+// may be given to a later thread), so the first thread is asked for.
+bool onTheFirstThread() {
+#if defined(__linux__)
+    return ::getpid() == static_cast<pid_t>(::syscall(SYS_gettid));
+#else
+    static const std::thread::id first = std::this_thread::get_id();
+    return std::this_thread::get_id() == first;
+#endif
+}
 
 // The whole file; empty when it is not a plain file or cannot be read (a
 // folder in a picture's place is SDL_image's to refuse).
@@ -73,7 +85,7 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 }  // namespace
 
 SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
-    if (std::this_thread::get_id() != kFirstThread) SDL_TLSCleanup();
+    if (!onTheFirstThread()) SDL_TLSCleanup();
 }
 
 // Every picture in ARGB8888: the format SDL's blitters are made for (with
@@ -94,19 +106,36 @@ public:
     }
     void row(int y, const std::uint8_t* pixels, int channels) override {
         std::uint32_t* out = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
-        bool opaque = true;
+        bool opaque = true, white = true;
         for (int x = 0; x < width_; ++x, pixels += channels) {
             const Uint32 r = pixels[0], g = pixels[1], b = pixels[2], a = channels == 4 ? pixels[3] : 0xff;
             opaque = opaque && a == 0xff;
+            white = white && (a == 0 || (r & g & b) == 0xff);
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
         p_.opaque = p_.opaque && opaque;
+        white_ = white_ && white;
     }
     // The surface for the rows read; false (nothing kept) when SDL cannot make it.
     bool finish() {
         const int pitch = width_ * 4;
         p_.width = width_;
         p_.height = height_;
+        // Opaque rows are their own premultiplied copy, and what they say of
+        // white was seen as they were laid: no second pass over them (a
+        // room's background is the largest picture of its first frame).
+        if (p_.opaque) {
+            p_.white = white_;
+            if (keepStraight_) {
+                p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+                if (!p_.argb) {
+                    undo();
+                    return false;
+                }
+            }
+            return true;
+        }
         if (!keepStraight_) {
             p_.opaque = p_.white = true;
             for (int y = 0; y < height_; ++y) {
@@ -115,10 +144,7 @@ public:
             }
             return true;
         }
-        if (p_.opaque) {
-            p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-        } else if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
+        if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
             for (int y = 0; y < height_; ++y)
                 std::memcpy(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch,
                             p_.premultiplied.data() + static_cast<std::size_t>(y) * width_, pitch);
@@ -145,6 +171,7 @@ private:
     DecodedPicture& p_;
     bool keepStraight_;
     int width_ = 0, height_ = 0;
+    bool white_ = true;  // every pixel laid so far that shows is white
 };
 
 const std::uint32_t* DecodedPicture::straightRow(int y) const {
@@ -224,8 +251,15 @@ bool PictureDecoder::Batch::readNext() {
     return false;
 }
 
+void largestFirst(std::vector<const Texture*>& pictures) {
+    std::stable_sort(pictures.begin(), pictures.end(), [](const Texture* a, const Texture* b) {
+        return std::int64_t{a->width()} * a->height() > std::int64_t{b->width()} * b->height();
+    });
+}
+
 std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& items,
-                                                              const std::function<bool(const Texture*)>& ready) {
+                                                              const std::function<bool(const Texture*)>& ready,
+                                                              bool forTheFrame) {
     std::vector<const Texture*> fresh;
     for (const DrawItem& item : items) {
         const Texture* t = item.texture;
@@ -233,6 +267,12 @@ std::shared_ptr<PictureDecoder::Batch> PictureDecoder::gather(const DrawList& it
         fresh.push_back(t);
     }
     if (fresh.empty()) return nullptr;
+    // A fade's one thread reads in drawing order, the first shown first. A
+    // frame waits for all of its pictures, and so for the thread that has
+    // the longest to read: the large ones are begun first, side by side,
+    // and the small ones fill in around them. (In drawing order, Level 6's
+    // photo frame, drawn last, was begun only once the rest were read.)
+    if (forTheFrame) largestFirst(fresh);
     auto batch = std::make_shared<Batch>(fresh.size(), keepStraight_);
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         batch->jobs[i].texture = fresh[i];
@@ -262,11 +302,11 @@ void PictureDecoder::start(const std::shared_ptr<Batch>& batch, unsigned threads
 }
 
 void PictureDecoder::readAhead(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    if (auto batch = gather(items, ready)) start(batch, 1, false);
+    if (auto batch = gather(items, ready, false)) start(batch, 1, false);
 }
 
 void PictureDecoder::readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready) {
-    const std::shared_ptr<Batch> batch = gather(items, ready);
+    const std::shared_ptr<Batch> batch = gather(items, ready, true);
     if (!batch) return;
     // A lone new picture is read by the engine's thread as it is drawn; more
     // are shared with up to one thread a core, the engine's thread the last.

@@ -121,8 +121,10 @@ private:
         std::shared_ptr<Batch> batch;
         std::size_t job = 0;
     };
-    // The new pictures of `items`, entered in ahead_, in a batch of their own (null: none).
-    std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready);
+    // The new pictures of `items`, entered in ahead_, in a batch of their own
+    // (null: none); in drawing order, or for a frame's batch largest first.
+    std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready,
+                                  bool forTheFrame);
     void start(const std::shared_ptr<Batch>& batch, unsigned threads, bool forTheFrame);
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
@@ -138,6 +140,10 @@ private:
     std::size_t started_ = 0;
     bool keepStraight_ = true;
 };
+
+// The order a frame's new pictures are read in: the most pixels first,
+// pictures of one size in the order given.
+void largestFirst(std::vector<const Texture*>& pictures);
 
 // SDL keeps an error buffer per thread and frees it only for threads it made
 // itself; a thread of ours that called SDL holds one of these while it works,

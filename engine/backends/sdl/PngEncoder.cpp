@@ -75,15 +75,32 @@ void deflateStrip(const Image& image, int channels, Strip& s) {
     deflateEnd(&z);
 }
 
+// Whether every pixel's alpha is 255. A frame read back always is, so the
+// whole frame is looked at: alphas gathered a word at a time, without a
+// branch a pixel, where a loop that stops at the first clear one would
+// walk it byte by byte.
+bool isOpaque(const Image& image) {
+    const std::uint8_t* bytes = image.rgba.data();
+    const std::size_t pixels = image.rgba.size() / 4;
+    std::uint32_t all = 0xffffffffu;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes + i * 4, 4);
+        all &= word;
+    }
+    std::uint8_t alpha[4];
+    std::memcpy(alpha, &all, 4);
+    return alpha[3] == 255;
+}
+
 }  // namespace
 
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out, unsigned threads) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return false;
-    bool opaque = true;
-    for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
-    const int channels = opaque ? 3 : 4;
+    const int channels = isOpaque(image) ? 3 : 4;
+    const bool opaque = channels == 3;
 
     // Strips of at least 64 rows: below that the threads cost more than they save.
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

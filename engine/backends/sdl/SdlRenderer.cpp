@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -376,15 +377,26 @@ bool SdlRenderer::readPixels(Image& out) {
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const int converted = SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
-                                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width_ * 4);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    // ARGB words to RGBA bytes in one pass. A screen is opaque: the target's
+    // alpha is only what blending left there (a soft edge drawn over the
+    // background reads 253), and a capture that kept it would come out
+    // darker wherever it is drawn again.
+    for (int y = 0; y < height_; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                                 static_cast<std::size_t>(y) * surface_->pitch);
+        std::uint8_t* to = out.rgba.data() + static_cast<std::size_t>(y) * width_ * 4;
+        for (int x = 0; x < width_; ++x) {
+            const std::uint32_t p = from[x];
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+            const std::uint32_t rgba = SDL_Swap32(p << 8) | 0xff000000u;  // bytes r, g, b, 255
+#else
+            const std::uint32_t rgba = (p << 8) | 0xffu;
+#endif
+            std::memcpy(to + static_cast<std::size_t>(x) * 4, &rgba, 4);
+        }
+    }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    if (converted != 0) return false;
-    // A screen is opaque: the target's alpha is only what blending left there
-    // (a soft edge drawn over the background reads 253), and a capture that
-    // kept it would come out darker wherever it is drawn again.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
 

@@ -101,6 +101,15 @@ public:
     void captureScreen(CaptureCallback callback, const std::string& filename) {
         capture_.request(std::move(callback), filename);
     }
+    // The game will ask for a capture before long (a level that ends in a
+    // photo says so as it is built). Headless, where frames are drawn only
+    // for captures, the renderer may get ready meanwhile; nothing else changes.
+    void expectCapture() {
+        if (renderer_ && !drawEveryFrame_) renderer_->expectDrawing();
+    }
+    // The frame a capture has just written into `file` (a full path), while
+    // that file is unchanged, for the call-back's frame: see ScreenCapture.h.
+    std::shared_ptr<const Image> capturedFrame(const std::string& file) const { return capture_.writtenFrame(file); }
     // With this on (scripts, tests), a frame waits for the captures begun in
     // the frame before, so results arrive on the same frame every run.
     void setWaitForCaptures(bool wait) { capture_.setWaitForWrites(wait); }

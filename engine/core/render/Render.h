@@ -39,6 +39,10 @@ public:
     // their pictures may be got ready now, away from the frames that draw
     // them. A hint only; drawing is the same with or without it.
     virtual void prepare(const DrawList& items) { (void)items; }
+    // Frames will be drawn before long (the game is about to ask for a
+    // capture): a renderer that makes itself on its first frame may begin
+    // now, while the game plays on. A hint only, like prepare.
+    virtual void expectDrawing() {}
     // The pixels of the frame last drawn.
     virtual bool readPixels(Image& out) = 0;
     // Encodes and writes a PNG; called away from the engine's thread.

@@ -1,5 +1,7 @@
 #include "engine/core/render/ScreenCapture.h"
 
+#include <sys/stat.h>
+
 #include "engine/core/services/FileUtils.h"
 #include "engine/core/base/Trace.h"
 
@@ -11,7 +13,27 @@ void ScreenCapture::request(CaptureCallback callback, const std::string& filenam
     pending_.push_back({file, std::move(callback)});
 }
 
+bool ScreenCapture::stampOf(const std::string& file, FileStamp& out) {
+    struct stat s {};
+    if (::stat(file.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;
+    out.device = s.st_dev;
+    out.inode = s.st_ino;
+    out.size = static_cast<unsigned long long>(s.st_size);
+    out.modified = static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+    out.changed = static_cast<long long>(s.st_ctim.tv_sec) * 1000000000LL + s.st_ctim.tv_nsec;
+    return true;
+}
+
+std::shared_ptr<const Image> ScreenCapture::writtenFrame(const std::string& file) const {
+    FileStamp now;
+    if (!written_.frame || written_.file != file || !stampOf(file, now) || !(now == written_.stamp)) return nullptr;
+    return written_.frame;
+}
+
 void ScreenCapture::startFrame() {
+    // A written frame is kept for the frame its call-back runs in (it is
+    // reported from here, and runs later in this frame), no longer.
+    written_ = {};
     if (waitForWrites_) {
         finishWrites();
         return;
@@ -38,9 +60,12 @@ void ScreenCapture::takeDrawnFrame(const std::shared_ptr<RenderBackend>& rendere
         auto outcome = std::make_shared<Outcome>();
         RenderBackend* writer = renderer.get();
         // The frame is copied for each writer but the last, which takes it.
-        Image frame = i + 1 == captures.size() ? std::move(image) : image;
-        std::thread thread([writer, image = std::move(frame), file = c.file, outcome] {
-            outcome->ok = writer->writePng(image, file);
+        auto frame = std::make_shared<const Image>(i + 1 == captures.size() ? std::move(image) : image);
+        std::thread thread([writer, frame = std::move(frame), file = c.file, outcome]() mutable {
+            outcome->ok = writer->writePng(*frame, file);
+            // The file's stamp once it is in place: if anything writes it
+            // after this, the stamp no longer matches and the file is read.
+            if (outcome->ok && stampOf(file, outcome->stamp)) outcome->frame = std::move(frame);
             outcome->done.store(true, std::memory_order_release);
         });
         writers_.push_back({std::move(thread), std::move(outcome), std::move(c), renderer});
@@ -56,6 +81,7 @@ void ScreenCapture::report(Pending capture, bool ok) {
 
 void ScreenCapture::finish(Writer& writer) {
     writer.thread.join();
+    if (writer.outcome->frame) written_ = {writer.capture.file, writer.outcome->stamp, std::move(writer.outcome->frame)};
     report(std::move(writer.capture), writer.outcome->ok);
 }
 
@@ -67,6 +93,7 @@ void ScreenCapture::finishWrites() {
 void ScreenCapture::reset() {
     finishWrites();
     pending_.clear();
+    written_ = {};
     waitForWrites_ = false;
 }
 

@@ -8,6 +8,12 @@
 // engine resets. With waiting on (scripts, tests), the start of a frame waits
 // for every writer instead, so a result always arrives on the frame after
 // the one it was taken in.
+//
+// A file just written can be had again from memory (writtenFrame) by the
+// call-back and whatever it starts in that frame: the photo scene shows the
+// photo the level has just taken, and reading back a PNG gives exactly the
+// pixels it was made of. It is only ever the file's own frame: the file
+// must still be the one written, by what the file system says of it.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,6 +48,14 @@ public:
     void finishWrites();
     // Waits for every writer and forgets the captures not taken yet.
     void reset();
+    // The frame last written into `file` (a full path), while its call-back's
+    // frame lasts and the file is still the very one written (the same file,
+    // size, and times of writing and change): the pixels reading the file
+    // would give. Null otherwise; the file is then for reading as any other.
+    // Captures replace a file whole (a new file under the name), which the
+    // stamp always tells; what it could miss is a rewrite in place to the
+    // same size within one tick of the file system's clock, by another program.
+    std::shared_ptr<const Image> writtenFrame(const std::string& file) const;
 
 private:
     struct Pending {
@@ -51,9 +65,24 @@ private:
     // What a writer's thread hands back. It is all the thread touches besides
     // the image and the renderer: the call-back may hold the last reference
     // to a scene, and a scene must never be released off the engine's thread.
+    // What the file system says of a file: it is the same file, unchanged,
+    // while all of these stay the same.
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const FileStamp&) const = default;
+    };
+    static bool stampOf(const std::string& file, FileStamp& out);
     struct Outcome {
         std::atomic<bool> done{false};
-        bool ok = false;  // read only once `done` is seen
+        bool ok = false;  // read only once `done` is seen, as the two below
+        FileStamp stamp;  // of the file as written
+        std::shared_ptr<const Image> frame;
+    };
+    struct Written {
+        std::string file;
+        FileStamp stamp;
+        std::shared_ptr<const Image> frame;
     };
     struct Writer {
         std::thread thread;
@@ -69,6 +98,7 @@ private:
     PostToEngine post_;
     std::vector<Pending> pending_;
     std::vector<Writer> writers_;
+    Written written_;  // the last file written, for its call-back's frame
     bool waitForWrites_ = false;
 };
 
