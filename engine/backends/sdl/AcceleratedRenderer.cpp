@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/backends/sdl/ScreenQuad.h"
 #include "engine/core/base/Trace.h"
 
@@ -220,10 +224,27 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
         items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return drawn(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
     SDL_SetRenderTarget(r, nullptr);
-    if (!presenting_) return;
-    // The frame covers the whole window, unblended: nothing to clear first.
-    SDL_RenderCopy(r, target_, nullptr, nullptr);
-    SDL_RenderPresent(r);
+    if (presenting_) {
+        // The frame covers the whole window, unblended: nothing to clear first.
+        SDL_RenderCopy(r, target_, nullptr, nullptr);
+        SDL_RenderPresent(r);
+    }
+    giveBackFreedMemory();
+}
+
+void AcceleratedRenderer::giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed memory for the next allocation and gives the system
+    // back only what lies at the top of a heap; the rest stays resident.
+    // malloc_trim also releases the free pages inside each heap, the
+    // reading threads' arenas among them. Once a second is often enough to
+    // catch each scene change; each call after the first finds little to do.
+    constexpr int kEveryFrames = 60;
+    constexpr std::size_t kWorthGivingBack = std::size_t{4} << 20;
+    if (++framesSinceGiveBack_ < kEveryFrames) return;
+    framesSinceGiveBack_ = 0;
+    if (mallinfo2().fordblks >= kWorthGivingBack) malloc_trim(0);
+#endif
 }
 
 void AcceleratedRenderer::drawSolid(const Quad& q) {
