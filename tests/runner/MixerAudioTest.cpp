@@ -3,6 +3,8 @@
 // still playing. On SDL's dummy sound device, which plays in real time.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +65,8 @@ std::size_t writeWav(const std::filesystem::path& path, double seconds) {
 class MixerClips : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // SDL reads its driver from the environment (a hint would outlive the test).
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         audio_ = engine::sdl::openAudio();
         mixer_ = dynamic_cast<MixerAudio*>(audio_.get());
         if (!mixer_) GTEST_SKIP() << "no sound device, not even SDL's dummy one";

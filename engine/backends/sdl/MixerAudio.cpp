@@ -117,7 +117,11 @@ Mix_Chunk* MixerAudio::chunkFor(const std::string& fullPath) {
         it->second.heard = ++asked_;
         return it->second.chunk;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    // The file is closed here: SDL_mixer leaves it open when it refuses one
+    // at its first bytes (it would leak the handle once per such file).
+    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!chunk) logOnce("effect:" + fullPath, "audio: cannot play " + fullPath + ": " + Mix_GetError());
     const std::size_t bytes = chunk ? chunk->alen : 0;
     chunks_[fullPath] = Clip{chunk, bytes, ++asked_};
