@@ -333,6 +333,9 @@ TEST_F(AcceleratedRendererTest, MemoryFreedBetweenBlocksStillInUseGoesBackWithin
 #else
     constexpr std::size_t kPieces = 512, kPiece = 64 * 1024;  // 32 MiB, each piece under the mapping threshold
     const long page = sysconf(_SC_PAGESIZE);
+    // The frames' own first needs (the driver's shaders) met first: they would fill freed pieces.
+    const DrawList list{quad(nullptr, {320, 480}, kWidth, kHeight)};
+    for (int frame = 0; frame < 3; ++frame) gpu_->render(list, kWidth, kHeight);
     std::vector<void*> freed, kept;
     // Every other piece stays: no freed one can merge with another, or with the heap's top.
     for (std::size_t i = 0; i < kPieces; ++i)
@@ -343,7 +346,6 @@ TEST_F(AcceleratedRendererTest, MemoryFreedBetweenBlocksStillInUseGoesBackWithin
         }
     for (void* p : freed) std::free(p);
     const long before = residentPages();
-    const DrawList list{quad(nullptr, {320, 480}, kWidth, kHeight)};
     for (int frame = 0; frame < 60; ++frame) gpu_->render(list, kWidth, kHeight);
     const long givenBack = before - residentPages();
     for (void* p : kept) std::free(p);
