@@ -111,6 +111,7 @@ private:
     int batches_ = 0;
     int drawCalls_ = 0;
     int framesSinceGiveBack_ = 0;
+    bool fixedPipeline_ = false;  // SDL's desktop OpenGL renderer, without shaders
 };
 
 }  // namespace engine::sdl
