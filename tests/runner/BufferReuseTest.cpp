@@ -10,14 +10,7 @@
 #include <cstring>
 
 #include "engine/backends/sdl/BufferReuse.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define CLINIC_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CLINIC_OWN_ALLOCATOR 1
-#endif
-#endif
+#include "tests/support/OwnAllocator.h"
 
 #if defined(__GLIBC__)
 TEST(BufferReuse, AFrameSizedBlockIsKeptForTheNextOne) {

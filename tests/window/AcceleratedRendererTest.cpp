@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@
 #include "engine/core/graph/Layer.h"
 #include "engine/core/render/Texture.h"
 #include "tests/support/ScriptReplay.h"
+#include "tests/support/OwnAllocator.h"
 
 using namespace engine;
 
@@ -306,6 +310,48 @@ TEST_F(AcceleratedRendererTest, APictureReadAheadIsKeptOnlyAsItsTextureAndStillD
     gpu_->deviceLost();
     ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
     EXPECT_TRUE(agree(drawnOnTheGpuFirst(shown)));
+}
+
+// Pages of the process in memory now.
+long residentPages() {
+    long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident;
+}
+
+// A scene left behind frees its memory in pieces between blocks still in
+// use, which the C library would keep resident for good: within a second
+// of frames the window hands most of it back to the system.
+TEST_F(AcceleratedRendererTest, MemoryFreedBetweenBlocksStillInUseGoesBackWithinASecondOfFrames) {
+#if defined(CLINIC_OWN_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's here";
+#elif !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library here gives freed memory back by itself";
+#else
+    constexpr std::size_t kPieces = 512, kPiece = 64 * 1024;  // 32 MiB, each piece under the mapping threshold
+    const long page = sysconf(_SC_PAGESIZE);
+    // The frames' own first needs (the driver's shaders) met first: they would fill freed pieces.
+    const DrawList list{quad(nullptr, {320, 480}, kWidth, kHeight)};
+    for (int frame = 0; frame < 3; ++frame) gpu_->render(list, kWidth, kHeight);
+    std::vector<void*> freed, kept;
+    // Every other piece stays: no freed one can merge with another, or with the heap's top.
+    for (std::size_t i = 0; i < kPieces; ++i)
+        for (std::vector<void*>* into : {&freed, &kept}) {
+            into->push_back(std::malloc(kPiece));
+            ASSERT_NE(into->back(), nullptr);
+            std::memset(into->back(), 1, kPiece);
+        }
+    for (void* p : freed) std::free(p);
+    const long before = residentPages();
+    for (int frame = 0; frame < 60; ++frame) gpu_->render(list, kWidth, kHeight);
+    const long givenBack = before - residentPages();
+    for (void* p : kept) std::free(p);
+    EXPECT_GE(givenBack * page, static_cast<long>(kPieces * kPiece / 2))
+        << "of " << kPieces * kPiece / 1024 << " KiB freed, " << givenBack * page / 1024 << " KiB went back";
+#endif
 }
 
 // --- the game's own frames ---------------------------------------------------

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/backends/sdl/ScreenQuad.h"
 #include "engine/core/base/Trace.h"
 
@@ -76,6 +80,14 @@ void AcceleratedRenderer::open() {
         problem_ = "no window";
         return;
     }
+    // SDL's desktop OpenGL renderer would build a shader program for every
+    // kind of texture it knows (YUV and NV12 among them) before drawing a
+    // thing; a driver that compiles on the CPU (llvmpipe) keeps some 19 MB
+    // of heap for them. What is drawn here (a texture times a colour, custom
+    // blending, triangles) the fixed pipeline draws alike, compiled only for
+    // the states used. OpenGL ES always has shaders; the environment can
+    // still ask for them (SDL_RENDER_OPENGL_SHADERS=1).
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_NORMAL);
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
         problem_ = std::string("no accelerated renderer: ") + SDL_GetError();
@@ -87,6 +99,7 @@ void AcceleratedRenderer::open() {
     SDL_GetRendererInfo(r, &info);
     driver_ = info.name ? info.name : "";
     device_ = glDeviceName(driver_);
+    fixedPipeline_ = driver_ == "opengl";
     if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
         problem_ = "SDL's " + driver_ + " renderer is not accelerated or cannot draw into a texture";
         return;
@@ -184,6 +197,15 @@ SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, const std::uint32_
         SDL_DestroyTexture(t);
         return nullptr;
     }
+    if (fixedPipeline_) {
+        // On the fixed pipeline SDL (2.26) turns texturing off after each
+        // upload but remembers it on: the next picture it draws would come
+        // out flat white. A solid draw, clear and off the frame, makes it
+        // turn texturing off itself, and on again for the next picture.
+        SDL_SetRenderDrawBlendMode(gpu_->renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(gpu_->renderer, 0, 0, 0, 0);
+        SDL_RenderDrawPoint(gpu_->renderer, -16, -16);
+    }
     return t;
 }
 
@@ -220,10 +242,27 @@ void AcceleratedRenderer::render(const DrawList& items, float designWidth, float
         items, designWidth, designHeight, width_, height_, [this](const Texture* t) { return drawn(t); },
         [this](const Quad& q) { q.picture ? drawPicture(q) : drawSolid(q); });
     SDL_SetRenderTarget(r, nullptr);
-    if (!presenting_) return;
-    // The frame covers the whole window, unblended: nothing to clear first.
-    SDL_RenderCopy(r, target_, nullptr, nullptr);
-    SDL_RenderPresent(r);
+    if (presenting_) {
+        // The frame covers the whole window, unblended: nothing to clear first.
+        SDL_RenderCopy(r, target_, nullptr, nullptr);
+        SDL_RenderPresent(r);
+    }
+    giveBackFreedMemory();
+}
+
+void AcceleratedRenderer::giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed memory for the next allocation and gives the system
+    // back only what lies at the top of a heap; the rest stays resident.
+    // malloc_trim also releases the free pages inside each heap, the
+    // reading threads' arenas among them. Once a second is often enough to
+    // catch each scene change; each call after the first finds little to do.
+    constexpr int kEveryFrames = 60;
+    constexpr std::size_t kWorthGivingBack = std::size_t{4} << 20;
+    if (++framesSinceGiveBack_ < kEveryFrames) return;
+    framesSinceGiveBack_ = 0;
+    if (mallinfo2().fordblks >= kWorthGivingBack) malloc_trim(0);
+#endif
 }
 
 void AcceleratedRenderer::drawSolid(const Quad& q) {

@@ -13,6 +13,13 @@
 // only as its texture: read ahead or not, its decoded pixels go once it is
 // uploaded, and a lost device reads it again from its file or pixels.
 //
+// Memory the C library holds freed (a scene's textures once it is left,
+// pictures' decoded pixels once uploaded, frames read back for a photo,
+// the driver's own scratch) is handed back to the system about once a
+// second while there is enough of it to matter: on a CPU driver such as
+// llvmpipe all of it is process memory, and the holes would pile up over a
+// run of scenes.
+//
 // Limits: needs a window; the GPU's driver decides the last bit of each
 // filtered pixel, so frames agree with the software renderer's closely but
 // not byte for byte (headless runs always draw in software). Frames are not
@@ -89,6 +96,8 @@ private:
     SDL_Texture* framedTexture(int w, int h, const std::uint32_t* premultiplied);
     // Uploads pictures whose reading ahead is done, so that their decoded copies go.
     void uploadReadAhead();
+    // Called once a frame: now and then, hands freed memory back to the system.
+    void giveBackFreedMemory();
 
     SDL_Window* window_ = nullptr;
     std::shared_ptr<SdlDevice> gpu_;
@@ -101,6 +110,8 @@ private:
     int reopened_ = 0;
     int batches_ = 0;
     int drawCalls_ = 0;
+    int framesSinceGiveBack_ = 0;
+    bool fixedPipeline_ = false;  // SDL's desktop OpenGL renderer, without shaders
 };
 
 }  // namespace engine::sdl

@@ -20,6 +20,16 @@ constexpr int kVoiceChannel = 0;
 constexpr int kEffectGroup = 1;
 // A sound cut dead mid-wave clicks: what is stopped fades out over a few ms.
 constexpr int kFadeMs = 10;
+// Decoded clips kept: about 24 s of sound at 44.1 kHz, 16-bit stereo. A
+// scene's lines and its effects fit; a whole day's lines (8.5 MB) do not.
+constexpr std::size_t kClipBudget = std::size_t{4} << 20;
+
+// Whether any channel is playing this clip, fading out included.
+bool playing(const Mix_Chunk* chunk) {
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+    return false;
+}
 }
 
 namespace {
@@ -71,12 +81,14 @@ std::shared_ptr<AudioBackend> openAudio() {
     return std::shared_ptr<AudioBackend>(new MixerAudio());
 }
 
+MixerAudio::MixerAudio() : budget_(kClipBudget) {}
+
 MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
-    for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [path, clip] : chunks_)
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -101,11 +113,41 @@ bool MixerAudio::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() !=
 
 Mix_Chunk* MixerAudio::chunkFor(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (it != chunks_.end()) {
+        it->second.heard = ++asked_;
+        return it->second.chunk;
+    }
+    // The file is closed here: SDL_mixer leaves it open when it refuses one
+    // at its first bytes (it would leak the handle once per such file).
+    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!chunk) logOnce("effect:" + fullPath, "audio: cannot play " + fullPath + ": " + Mix_GetError());
-    chunks_[fullPath] = chunk;
+    const std::size_t bytes = chunk ? chunk->alen : 0;
+    chunks_[fullPath] = Clip{chunk, bytes, ++asked_};
+    keptBytes_ += bytes;
+    keepWithinBudget(chunk);
     return chunk;
+}
+
+void MixerAudio::keepWithinBudget(const Mix_Chunk* keep) {
+    while (keptBytes_ > budget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            const Clip& clip = it->second;
+            if (!clip.chunk || clip.chunk == keep || playing(clip.chunk)) continue;
+            if (oldest == chunks_.end() || clip.heard < oldest->second.heard) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;  // all that is left is playing: freed once heard again past the budget
+        keptBytes_ -= oldest->second.bytes;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
+}
+
+bool MixerAudio::keepsClip(const std::string& fullPath) const {
+    auto it = chunks_.find(fullPath);
+    return it != chunks_.end() && it->second.chunk;
 }
 
 void MixerAudio::playEffect(EffectId id, const std::string& fullPath, bool loop, float /*pitch*/, float pan,

@@ -5,9 +5,15 @@
 // other than 1.0 plays at 1.0. Effect ids come from the engine's facade and
 // are mapped here to the channel that plays them.
 //
-// Limits: MP3 and the formats SDL2_mixer reads; decoded sounds are kept for
-// the life of the backend. Needs: an audio device; `openAudio` falls back to
-// silence when none opens.
+// Decoded clips are kept for when they are heard again, within a budget of
+// bytes: past it, the clips heard longest ago go first, and a clip that a
+// channel is playing (or fading out) is never freed under the mixer. A clip
+// let go of is read again from its file when next played.
+//
+// Limits: MP3 and the formats SDL2_mixer reads. Needs: an audio device;
+// `openAudio` falls back to silence when none opens.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,13 +41,34 @@ public:
     // The mixer's channel now playing this effect, or -1.
     int channelOf(EffectId id) const;
 
+    // Decoded clips kept, in bytes of the device's format; at most about
+    // the budget, beyond it only by clips still playing.
+    std::size_t keptClipBytes() const { return keptBytes_; }
+    // Whether this file's clip is kept decoded.
+    bool keepsClip(const std::string& fullPath) const;
+    // A budget other than the default (a few seconds of speech and the
+    // effects around it); applied at the next clip read.
+    void setClipBudget(std::size_t bytes) { budget_ = bytes; }
+
 private:
     friend std::shared_ptr<AudioBackend> openAudio();
-    MixerAudio() = default;
+    MixerAudio();
+    // The clip of a file, read if it is not kept; null if it cannot be read.
     Mix_Chunk* chunkFor(const std::string& fullPath);
+    // Frees the clips heard longest ago, none playing and never `keep`,
+    // until what is kept is inside the budget.
+    void keepWithinBudget(const Mix_Chunk* keep);
 
+    struct Clip {
+        Mix_Chunk* chunk = nullptr;  // null: the file cannot be played (said once, not read again)
+        std::size_t bytes = 0;
+        std::uint64_t heard = 0;  // when last asked for, in clips asked for
+    };
     Mix_Music* music_ = nullptr;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Clip> chunks_;
+    std::size_t keptBytes_ = 0;
+    std::size_t budget_;
+    std::uint64_t asked_ = 0;
     std::map<EffectId, int> channels_;
 };
 
