@@ -48,8 +48,9 @@ public:
     void setPresenter(std::function<void(SDL_Surface*)> presenter) { presenter_ = std::move(presenter); }
 
     void render(const DrawList& items, float designWidth, float designHeight) override;
-    // Decodes the pictures not drawn yet on a thread of its own; the frame
-    // that first draws one takes it from there (waiting if it must).
+    // Decodes the pictures not drawn yet on a thread of its own; each is made
+    // a texture as soon as it is read, a share of rows a frame, and the frame
+    // that first draws one finishes it (waiting for its reading if it must).
     void prepare(const DrawList& items) override;
     bool readPixels(Image& out) override;
 
