@@ -2,6 +2,7 @@
 // output, transforms carried from parent to child, opacity, additive light,
 // the fade through black, and how many batches a frame takes.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -372,24 +373,93 @@ TEST_F(OffscreenTest, ScaledCopiesStayWithinTheirBudgetAndDrawTheSamePixels) {
 }
 
 // A scene fading in has its hidden pictures read ahead with its shown ones,
-// so the frame that first shows one (Level 6's photo frame) need not read it.
+// and made ready to draw as soon as they are read, so the frame that first
+// shows one (Level 6's photo frame) need not read it, nor the fade's middle
+// frame make all of them ready at once.
 TEST_F(OffscreenTest, AFadingInScenesHiddenPicturesAreReadAheadToo) {
     showScene();
     drawFrame();
     auto* next = Scene::create();
     auto* layer = Layer::create();
     next->addChild(layer);
-    sprite(layer, solid("shown", 40, 40, kRed), {100, 100});
-    Sprite* hidden = sprite(layer, solid("hidden", 50, 30, kGreen), {400, 500});
+    Texture* shownPicture = solid("shown", 40, 40, kRed);
+    Texture* hiddenPicture = solid("hidden", 50, 30, kGreen);
+    sprite(layer, shownPicture, {100, 100});
+    Sprite* hidden = sprite(layer, hiddenPicture, {400, 500});
     hidden->setVisible(false);
-    Director::instance().replaceScene(TransitionFade::create(0.5, next));
-    for (int i = 0; i < 40; ++i) drawFrame();  // past the fade's end: the shown picture has been drawn
+    auto* fade = TransitionFade::create(4.0, next);
+    Director::instance().replaceScene(fade);
+    // The first half of the fade shows the old scene only. Frames come at
+    // their pace (the reader works on a thread of its own, in real time),
+    // and both pictures are ready before the new scene shows.
+    auto ready = [&] { return shownPicture->backendData && hiddenPicture->backendData; };
+    while (!ready() && fade->elapsed() < fade->duration() / 2 - 0.1) {
+        drawFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(fade->elapsed(), fade->duration() / 2) << "made ready while the old scene still shows";
+    EXPECT_TRUE(shownPicture->backendData) << "ready before the frame that first shows it";
+    EXPECT_TRUE(hiddenPicture->backendData) << "the hidden picture is ready too";
+    for (int i = 0; i < 250; ++i) drawFrame();  // past the fade's end: the shown picture has been drawn
     ASSERT_FALSE(Director::instance().isInTransition());
-    EXPECT_EQ(renderer_->decodedAhead(), 1u) << "the hidden picture waits, read, for its first frame";
+    EXPECT_EQ(renderer_->decodedAhead(), 0u) << "nothing waits decoded";
     hidden->setVisible(true);
     drawFrame();
     EXPECT_EQ(renderer_->decodedAhead(), 0u);
     EXPECT_TRUE(near(at(400, 500), kGreen));
+}
+
+// A picture read ahead is made ready a share of its rows a frame. Drawn
+// before all its rows are in, it gets the rest at once; left alone, it
+// fills over the frames; either way it draws what it draws read on the spot.
+TEST_F(OffscreenTest, APictureMadeReadyAheadDrawsWholeHoweverFarItsRowsHaveCome) {
+    // Each more than a frame's share of rows (a quarter of a million pixels).
+    RefPtr<Texture> first(gradient("first", 600, 900)), second(gradient("second", 500, 800));
+    auto at = [](Texture* t, float x, float y) {
+        DrawItem item;
+        item.texture = t;
+        const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+        item.corners[0] = {x, y};
+        item.corners[1] = {x + w, y};
+        item.corners[2] = {x + w, y + h};
+        item.corners[3] = {x, y + h};
+        return item;
+    };
+    const DrawList both{at(first.get(), 20, 30), at(second.get(), 100, 120)}, none;
+    sdl::SdlRenderer plain(640, 960);
+    Image want, got;
+    plain.render(both, 640, 960);
+    ASSERT_TRUE(plain.readPixels(want));
+
+    // Frames that show neither while they are read, until both are begun.
+    auto readAhead = [&](sdl::SdlRenderer& r) {
+        r.prepare(both);
+        for (int i = 0; i < 5000 && r.decodedAhead() > 0; ++i) {
+            r.render(none, 640, 960);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(r.decodedAhead(), 0u) << "both read and begun";
+    };
+    {
+        SCOPED_TRACE("drawn half filled");
+        sdl::SdlRenderer ahead(640, 960);
+        readAhead(ahead);
+        EXPECT_GT(ahead.texturesFilling(), 0u) << "one at least is not whole yet";
+        ahead.render(both, 640, 960);
+        EXPECT_EQ(ahead.texturesFilling(), 0u) << "drawn, it is filled first";
+        ASSERT_TRUE(ahead.readPixels(got));
+        EXPECT_TRUE(got.rgba == want.rgba);
+    }
+    {
+        SCOPED_TRACE("filled over the frames, then drawn");
+        sdl::SdlRenderer ahead(640, 960);
+        readAhead(ahead);
+        for (int i = 0; i < 20 && ahead.texturesFilling() > 0; ++i) ahead.render(none, 640, 960);
+        EXPECT_EQ(ahead.texturesFilling(), 0u) << "they fill without being drawn";
+        ahead.render(both, 640, 960);
+        ASSERT_TRUE(ahead.readPixels(got));
+        EXPECT_TRUE(got.rgba == want.rgba);
+    }
 }
 
 // A frame that meets many pictures for the first time (headless, the

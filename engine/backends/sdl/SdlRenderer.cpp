@@ -15,6 +15,7 @@
 #include "engine/backends/sdl/TurnedPicture.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/Texture.h"
+#include "engine/core/render/TextureCache.h"
 #include "engine/core/base/Trace.h"
 
 namespace engine::sdl {
@@ -35,6 +36,10 @@ struct SdlRenderer::Uploaded : DeviceTexture {
         std::uint64_t lastDrawn = 0;  // the renderer's frame that last drew it
     };
     std::map<std::tuple<int, int, bool>, Sized> sized;
+    // Made ahead of its first frame, its texture filled a few rows a frame:
+    // the picture as read until every row is in.
+    std::shared_ptr<DecodedPicture> pending;
+    int rowsCopied = 0;
     void forget(std::map<std::tuple<int, int, bool>, Sized>::iterator it) {
         pixman_image_unref(it->second.image);
         sized.erase(it);
@@ -49,6 +54,7 @@ SdlRenderer::SdlRenderer(int width, int height) { setOutputSize(width, height); 
 
 SdlRenderer::~SdlRenderer() {
     decoder_.stop();
+    begun_.clear();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -59,6 +65,7 @@ SDL_Renderer* SdlRenderer::sdlRenderer() const { return device_ ? device_->rende
 void SdlRenderer::setOutputSize(int width, int height) {
     if (surface_ && width == width_ && height == height_) return;
     decoder_.stop();
+    begun_.clear();
     device_.reset();
     if (target_) pixman_image_unref(target_);
     target_ = nullptr;
@@ -89,27 +96,49 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedHere(const Texture* texture) const {
 }
 
 SdlRenderer::Uploaded* SdlRenderer::upload(const Texture* texture) {
-    if (Uploaded* up = uploadedHere(texture)) return up;
+    Uploaded* up = uploadedHere(texture);
+    if (!up) up = startUpload(texture);
+    copyRows(texture, *up, up->height);
+    return up;
+}
+
+SdlRenderer::Uploaded* SdlRenderer::startUpload(const Texture* texture) {
     auto up = std::make_shared<Uploaded>();
     up->owner = device_;
-    const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
+    std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
     if (SDL_Surface* pixels = decoded->argb) {
         up->texture = SDL_CreateTexture(device_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels->w,
                                         pixels->h);
-        if (up->texture && SDL_UpdateTexture(up->texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
-            SDL_DestroyTexture(up->texture);
-            up->texture = nullptr;
-        }
         up->opaque = decoded->opaque;
         up->white = decoded->white;
         up->width = pixels->w;
         up->height = pixels->h;
+        // An opaque picture's surface shows these very words: they stay put.
         up->premultiplied = std::move(decoded->premultiplied);
+        if (up->texture) up->pending = std::move(decoded);
     }
     if (!up->texture)
         logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
     texture->backendData = up;
     return up.get();
+}
+
+std::size_t SdlRenderer::copyRows(const Texture* texture, Uploaded& up, int rows) {
+    if (!up.pending) return 0;
+    const SDL_Surface* pixels = up.pending->argb;
+    const int n = std::clamp(rows, 1, up.height - up.rowsCopied);
+    const SDL_Rect strip{0, up.rowsCopied, up.width, n};
+    const auto* from = static_cast<const std::uint8_t*>(pixels->pixels) + std::ptrdiff_t{up.rowsCopied} * pixels->pitch;
+    if (SDL_UpdateTexture(up.texture, &strip, from, pixels->pitch) != 0) {
+        SDL_DestroyTexture(up.texture);
+        up.texture = nullptr;
+        up.pending.reset();
+        logOnce("draw:" + texture->key(), "cannot draw picture: " + texture->key());
+        return 0;
+    }
+    up.rowsCopied += n;
+    if (up.rowsCopied >= up.height) up.pending.reset();
+    return static_cast<std::size_t>(n) * up.width;
 }
 
 pixman_image_t* SdlRenderer::filteredImage(const Texture* texture, Uploaded& up) {
@@ -184,6 +213,50 @@ void SdlRenderer::trimSizedCopies() {
         total -= static_cast<std::size_t>(std::get<0>(c.size)) * std::get<1>(c.size);
         c.up->forget(c.up->sized.find(c.size));
     }
+}
+
+void SdlRenderer::uploadReadAhead() {
+    // The scene a fade brings in shows all at once half way through; made
+    // into textures there, its pictures (a room's worth: 2-3 ms of copying
+    // on the map) would all land on that one frame. Made as soon as they
+    // are read, during the frames the old scene darkens in, a bounded share
+    // of rows a frame, the frame that first shows them only draws; a
+    // picture drawn before its rows are all in gets the rest then.
+    constexpr std::size_t kMostPixelsAFrame = std::size_t{1} << 18;
+    std::size_t left = kMostPixelsAFrame;
+    auto copySome = [&](const Texture* t, Uploaded& up) {
+        const std::size_t rows = std::max<std::size_t>(1, left / static_cast<std::size_t>(std::max(up.width, 1)));
+        left -= std::min(left, copyRows(t, up, static_cast<int>(std::min<std::size_t>(rows, up.height))));
+    };
+    // One that nothing shows any more (held by us, and maybe the texture
+    // cache) is let go of half made: drawn later, it is read again.
+    const TextureCache& cache = Director::instance().textureCache();
+    std::erase_if(begun_, [&](const RefPtr<Texture>& t) {
+        const Uploaded* up = uploadedHere(t.get());
+        if (!up || !up->pending) return true;
+        const unsigned unshown = cache.textureForKey(t->key()) == t.get() ? 2 : 1;
+        if (t->referenceCount() > unshown) return false;
+        t->backendData.reset();
+        return true;
+    });
+    for (const RefPtr<Texture>& t : begun_) {
+        if (left == 0) return;
+        copySome(t.get(), *uploadedHere(t.get()));
+    }
+    for (const Texture* t : decoder_.readAlready()) {
+        if (left == 0) return;
+        Uploaded* up = startUpload(t);
+        if (!up->pending) continue;
+        begun_.emplace_back(const_cast<Texture*>(t));
+        copySome(t, *up);
+    }
+}
+
+std::size_t SdlRenderer::texturesFilling() const {
+    return static_cast<std::size_t>(std::count_if(begun_.begin(), begun_.end(), [this](const RefPtr<Texture>& t) {
+        const Uploaded* up = uploadedHere(t.get());
+        return up && up->pending;
+    }));
 }
 
 void SdlRenderer::prepare(const DrawList& items) {
@@ -272,6 +345,7 @@ void SdlRenderer::render(const DrawList& items, float designWidth, float designH
     drawCalls_ = 0;
     if (!device_) return;
     decoder_.dropUnshown();
+    uploadReadAhead();
     // Headless, only the frames a capture takes are drawn, and the first one
     // meets every picture of the room at once: they are read side by side.
     decoder_.readFrame(items, drawable());

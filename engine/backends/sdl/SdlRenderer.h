@@ -48,8 +48,9 @@ public:
     void setPresenter(std::function<void(SDL_Surface*)> presenter) { presenter_ = std::move(presenter); }
 
     void render(const DrawList& items, float designWidth, float designHeight) override;
-    // Decodes the pictures not drawn yet on a thread of its own; the frame
-    // that first draws one takes it from there (waiting if it must).
+    // Decodes the pictures not drawn yet on a thread of its own; each is made
+    // a texture as soon as it is read, a share of rows a frame, and the frame
+    // that first draws one finishes it (waiting for its reading if it must).
     void prepare(const DrawList& items) override;
     bool readPixels(Image& out) override;
 
@@ -63,6 +64,8 @@ public:
     std::size_t decodedAhead() const { return decoder_.readAheadCount(); }
     std::size_t decoderThreads() const { return decoder_.threadCount(); }
     std::size_t decoderThreadsStarted() const { return decoder_.threadsStarted(); }
+    // Pictures read ahead whose textures are made but not yet filled.
+    std::size_t texturesFilling() const;
     SDL_Renderer* sdlRenderer() const;
     // The pixels of every picture's copies made filtered at a size, and the
     // most the renderer keeps after a frame (more only while one frame draws
@@ -76,7 +79,14 @@ private:
     using Quad = PlacedQuad<Uploaded>;
     // What this renderer made of the picture, if it has drawn it.
     Uploaded* uploadedHere(const Texture* texture) const;
+    // What the picture is here, made now if it is not yet, every row in.
     Uploaded* upload(const Texture* texture);
+    // Its texture made, with no row in it yet.
+    Uploaded* startUpload(const Texture* texture);
+    // Up to `rows` more of its rows into its texture: the pixels copied.
+    std::size_t copyRows(const Texture* texture, Uploaded& up, int rows);
+    // Makes textures of the pictures read ahead that are ready, a share a frame.
+    void uploadReadAhead();
     // Whether a picture is ready to draw here, for the decoder.
     std::function<bool(const Texture*)> drawable() const;
     pixman_image_t* filteredImage(const Texture* texture, Uploaded& up);
@@ -105,6 +115,8 @@ private:
     int drawCalls_ = 0;
     bool sdlPending_ = false;
     std::uint64_t frame_ = 0;
+    // Pictures made ahead whose textures are not yet filled.
+    std::vector<RefPtr<Texture>> begun_;
     // The pictures that have sized copies, and the copies' budget: 4 Mpx
     // (16 MiB), what the busiest frames keep over their breathing and bursts.
     std::vector<std::weak_ptr<Uploaded>> sizedOwners_;
