@@ -313,7 +313,7 @@ TEST_F(AcceleratedRendererTest, APictureReadAheadIsKeptOnlyAsItsTextureAndStillD
 }
 
 // Pages of the process in memory now.
-long residentPages() {
+[[maybe_unused]] long residentPages() {
     long size = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
