@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cmath>
@@ -367,14 +370,17 @@ TEST_F(AcceleratedRendererTest, ALargeBlockGoesBackToTheSystemAsSoonAsItIsFreed)
     const long page = sysconf(_SC_PAGESIZE);
     const DrawList list{quad(nullptr, {320, 480}, kWidth, kHeight)};
     gpu_->render(list, kWidth, kHeight);
+    // Larger than all the heap holds free, so no freed piece can serve it
+    // (what an earlier test leaves free would be used before any mapping).
+    const std::size_t frame = std::max(std::size_t{640} * 960 * 4, mallinfo2().fordblks + (std::size_t{1} << 20));
     // Freed first, a frame-sized block and a larger one, as a scene change frees them.
-    for (const std::size_t size : {std::size_t{640} * 960 * 4, std::size_t{12} << 20}) {
+    for (const std::size_t size : {frame, frame + (std::size_t{8} << 20)}) {
         void* earlier = std::malloc(size);
         ASSERT_NE(earlier, nullptr);
         std::memset(earlier, 1, size);
         std::free(earlier);
     }
-    for (const std::size_t size : {std::size_t{300} * 300 * 4, std::size_t{640} * 960 * 4}) {
+    for (const std::size_t size : {frame, frame + (std::size_t{300} * 300 * 4)}) {
         void* block = std::malloc(size);
         ASSERT_NE(block, nullptr);
         std::memset(block, 1, size);
