@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cmath>
@@ -351,6 +354,42 @@ TEST_F(AcceleratedRendererTest, MemoryFreedBetweenBlocksStillInUseGoesBackWithin
     for (void* p : kept) std::free(p);
     EXPECT_GE(givenBack * page, static_cast<long>(kPieces * kPiece / 2))
         << "of " << kPieces * kPiece / 1024 << " KiB freed, " << givenBack * page / 1024 << " KiB went back";
+#endif
+}
+
+// A scene's large blocks (a picture, a frame read back) go back to the
+// system as soon as they are freed, in a window that has already freed a
+// larger one: the C library would otherwise take the larger block as its
+// new measure and keep every smaller one resident once freed.
+TEST_F(AcceleratedRendererTest, ALargeBlockGoesBackToTheSystemAsSoonAsItIsFreed) {
+#if defined(CLINIC_OWN_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's here";
+#elif !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library here gives freed memory back by itself";
+#else
+    const long page = sysconf(_SC_PAGESIZE);
+    const DrawList list{quad(nullptr, {320, 480}, kWidth, kHeight)};
+    gpu_->render(list, kWidth, kHeight);
+    // Larger than all the heap holds free, so no freed piece can serve it
+    // (what an earlier test leaves free would be used before any mapping).
+    const std::size_t frame = std::max(std::size_t{640} * 960 * 4, mallinfo2().fordblks + (std::size_t{1} << 20));
+    // Freed first, a frame-sized block and a larger one, as a scene change frees them.
+    for (const std::size_t size : {frame, frame + (std::size_t{8} << 20)}) {
+        void* earlier = std::malloc(size);
+        ASSERT_NE(earlier, nullptr);
+        std::memset(earlier, 1, size);
+        std::free(earlier);
+    }
+    for (const std::size_t size : {frame, frame + (std::size_t{300} * 300 * 4)}) {
+        void* block = std::malloc(size);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, size);
+        const long inUse = residentPages();
+        std::free(block);
+        const long givenBack = inUse - residentPages();
+        EXPECT_GE(givenBack * page, static_cast<long>(size / 2))
+            << "of a block of " << size / 1024 << " KiB freed, " << givenBack * page / 1024 << " KiB went back";
+    }
 #endif
 }
 

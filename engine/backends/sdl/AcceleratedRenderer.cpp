@@ -56,8 +56,32 @@ SDL_Color premultipliedColour(SDL_Color c) {
 
 }  // namespace
 
+namespace {
+
+// A window's large blocks (decoded pictures, the driver's textures, frames
+// read back for a photo, sound clips) are megabytes each and live from one
+// scene to the next. The C library raises its mapping threshold to the size
+// of the largest block freed, so after the first such block every later one
+// comes from a heap instead, and once freed stays resident in it, or in the
+// reading thread's arena where the engine's thread cannot reuse it. Kept at
+// its starting value, each large block has a mapping of its own and goes
+// back to the system the moment it is freed: a scene change no longer adds
+// the blocks just let go of to the ones just made. A page fault per 4 KiB
+// is the cost, well under a millisecond for a picture.
+void handLargeBlocksBackAtOnce() {
+#if defined(__GLIBC__)
+    constexpr int kOwnMappingFrom = 128 << 10;  // the library's own starting threshold
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+#endif
+}
+
+}  // namespace
+
 // The GPU takes premultiplied pixels only: the straight ones go as soon as they are read.
-AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window), decoder_(false) { open(); }
+AcceleratedRenderer::AcceleratedRenderer(SDL_Window* window) : window_(window), decoder_(false) {
+    handLargeBlocksBackAtOnce();
+    open();
+}
 
 void AcceleratedRenderer::deviceLost() {
     if (!window_) return;

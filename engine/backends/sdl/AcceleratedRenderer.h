@@ -18,7 +18,9 @@
 // the driver's own scratch) is handed back to the system about once a
 // second while there is enough of it to matter: on a CPU driver such as
 // llvmpipe all of it is process memory, and the holes would pile up over a
-// run of scenes.
+// run of scenes. Large blocks go back the moment they are freed (each has
+// a mapping of its own, whatever larger block was freed before), so a
+// scene change does not hold the pictures let go of beside those just made.
 //
 // Limits: needs a window; the GPU's driver decides the last bit of each
 // filtered pixel, so frames agree with the software renderer's closely but
