@@ -45,4 +45,10 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # No sound card is needed; libdbus keeps its own to the end (tools/lsan-window.supp).
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/tools/lsan-window.supp}"
+# Under the sanitizers: their record of each thread's dynamic TLS (taken
+# from __tls_get_addr) can hold a stale block once a GL library with
+# thread-local data has been let go of and the device made again, and the
+# leak checker's walk of it at exit then crashes instead of reporting; the
+# threads' stacks and static TLS are still searched.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 "$@"
