@@ -65,11 +65,7 @@ void readRecordedSize(json_t* entry, Item& item) {
 }
 
 // What the file system says of a file (through any link to it).
-struct Stamp {
-    unsigned long long device = 0, inode = 0, size = 0;
-    long long writtenNs = 0, changedNs = 0;
-    bool operator==(const Stamp&) const = default;
-};
+using Stamp = engine::FileStamp;
 
 long long nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -80,8 +76,7 @@ Kind stampOf(int folder, const std::string& name, Stamp& stamp) {
     struct stat st {};
     if (::fstatat(folder, name.c_str(), &st, 0) != 0) return Kind::Missing;
     if (!S_ISREG(st.st_mode)) return Kind::NotAFile;
-    stamp = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<unsigned long long>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    stamp = Stamp::of(st);
     return Kind::File;
 }
 

@@ -16,11 +16,7 @@ void ScreenCapture::request(CaptureCallback callback, const std::string& filenam
 bool ScreenCapture::stampOf(const std::string& file, FileStamp& out) {
     struct stat s {};
     if (::stat(file.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;
-    out.device = s.st_dev;
-    out.inode = s.st_ino;
-    out.size = static_cast<unsigned long long>(s.st_size);
-    out.modified = static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
-    out.changed = static_cast<long long>(s.st_ctim.tv_sec) * 1000000000LL + s.st_ctim.tv_nsec;
+    out = FileStamp::of(s);
     return true;
 }
 

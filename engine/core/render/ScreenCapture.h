@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/render/Render.h"
+#include "engine/core/services/FileUtils.h"
 
 namespace engine {
 
@@ -65,13 +66,6 @@ private:
     // What a writer's thread hands back. It is all the thread touches besides
     // the image and the renderer: the call-back may hold the last reference
     // to a scene, and a scene must never be released off the engine's thread.
-    // What the file system says of a file: it is the same file, unchanged,
-    // while all of these stay the same.
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0, size = 0;
-        long long modified = 0, changed = 0;  // nanoseconds
-        bool operator==(const FileStamp&) const = default;
-    };
     static bool stampOf(const std::string& file, FileStamp& out);
     struct Outcome {
         std::atomic<bool> done{false};

@@ -14,6 +14,12 @@
 
 namespace engine {
 
+FileStamp FileStamp::of(const struct ::stat& st) {
+    const auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 namespace fs = std::filesystem;
 
 FileUtils& FileUtils::instance() {

@@ -5,7 +5,19 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace engine {
+
+// What the file system says of a file. While all of these stay the same it
+// is the same file, unchanged: a rename over it gives a new inode, a write
+// in place a new change time.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long writtenNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+    static FileStamp of(const struct ::stat& st);
+};
 
 class FileUtils {
 public:
