@@ -245,9 +245,12 @@ void SdlRenderer::uploadReadAhead() {
     }
     for (const Texture* t : decoder_.readAlready()) {
         if (left == 0) return;
+        // Taking the picture lets go of the decoder's hold on its texture,
+        // which may be the last one: held here until it is begun or dropped.
+        RefPtr<Texture> held(const_cast<Texture*>(t));
         Uploaded* up = startUpload(t);
         if (!up->pending) continue;
-        begun_.emplace_back(const_cast<Texture*>(t));
+        begun_.push_back(std::move(held));
         copySome(t, *up);
     }
 }
