@@ -2,6 +2,7 @@
 // over whole, and let go of as soon as whoever took it does, not when the
 // thread's last picture is read (a scene's worth would sit decoded twice
 // over, beside the textures made of it, until then).
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -58,6 +59,36 @@ TEST_P(ReadAhead, APictureGoesOnceItsTakerLetsGoOfIt) {
         SDL_Delay(1);
     }
     EXPECT_TRUE(decoder.idle());
+}
+
+// A picture read ahead for something that let go of it before it was
+// drawn (a scene left during its fade) is never offered for upload: taking
+// it would let go of its last holder, the decoder's, while the renderer
+// still wrote to it. It goes at the next frame's sweep instead.
+TEST_P(ReadAhead, APictureNothingShowsIsNeverOfferedForUpload) {
+    const bool straight = GetParam();
+    RefPtr<Texture> dropped(solid("ahead-dropped", 64, 64, Rgba{10, 200, 10, 255}));
+    const RefPtr<Texture> kept(solid("ahead-kept", 16, 16, Rgba{200, 10, 10, 255}));
+    DrawList frame(2);
+    frame[0].texture = dropped.get();
+    frame[1].texture = kept.get();  // read after the dropped one: its turn comes once that is done
+
+    sdl::PictureDecoder decoder(straight);
+    decoder.readAhead(frame, [](const Texture*) { return false; });
+    const Texture* gone = dropped.get();
+    dropped = nullptr;
+    AutoreleasePool::drain();  // the decoder's hold is now its only one (no frame runs here to drain the pool)
+    std::vector<const Texture*> offered;
+    for (int waits = 0; offered.empty() && waits < 5000; ++waits) {
+        offered = decoder.readAlready();
+        if (offered.empty()) SDL_Delay(1);
+    }
+    EXPECT_EQ(offered, std::vector<const Texture*>{kept.get()});
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), gone), 0);
+    EXPECT_EQ(decoder.readAheadCount(), 2u);
+    decoder.dropUnshown();
+    EXPECT_EQ(decoder.readAheadCount(), 1u) << "the picture nothing shows was not let go of";
+    EXPECT_EQ(decoder.take(*kept)->width, 16);
 }
 
 // What a picture says of itself, from its pixels alone: opaque when no pixel

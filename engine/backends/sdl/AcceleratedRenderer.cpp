@@ -243,6 +243,9 @@ void AcceleratedRenderer::uploadReadAhead() {
     std::size_t pixels = 0;
     for (const Texture* t : decoder_.readAlready()) {
         if (pixels >= kMostPixelsAFrame) break;
+        // Taking the picture lets go of the decoder's hold on its texture,
+        // which may be the last one: held here until its upload is done.
+        const RefPtr<Texture> held(const_cast<Texture*>(t));
         const Uploaded* up = upload(t);
         pixels += static_cast<std::size_t>(std::max(up->width, 1)) * std::max(up->height, 1);
     }

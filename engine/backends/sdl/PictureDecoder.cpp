@@ -336,10 +336,22 @@ std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
     return std::make_shared<DecodedPicture>(texture, keepStraight_);
 }
 
+bool PictureDecoder::shownByNothing(const Texture& texture) {
+    // Held by us alone, or by us and the texture cache (which keeps a
+    // picture of a scene long gone until it is swept).
+    const TextureCache& cache = Director::instance().textureCache();
+    const unsigned unshown = cache.textureForKey(texture.key()) == &texture ? 2 : 1;
+    return texture.referenceCount() <= unshown;
+}
+
 std::vector<const Texture*> PictureDecoder::readAlready() const {
+    // A picture nothing shows any more is left for dropUnshown: taken, it
+    // would lose its last holder (ours) while its taker still used it.
+    // Its reading may have ended just after this frame's dropUnshown ran.
     std::vector<const Texture*> done;
     for (const auto& [texture, ahead] : ahead_)
-        if (ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready) done.push_back(texture);
+        if (ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !shownByNothing(*texture))
+            done.push_back(texture);
     return done;
 }
 
@@ -365,14 +377,9 @@ void PictureDecoder::finishFrame() {
 
 void PictureDecoder::dropUnshown() {
     if (idle()) return;
-    const TextureCache& cache = Director::instance().textureCache();
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         const bool done = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        // Shown by nothing: held by us alone, or by us and the texture cache
-        // (which keeps a picture of a scene long gone until it is swept).
-        const Texture* t = it->second.texture.get();
-        const unsigned unshown = cache.textureForKey(t->key()) == t ? 2 : 1;
-        if (done && t->referenceCount() <= unshown) {
+        if (done && shownByNothing(*it->second.texture)) {
             it = ahead_.erase(it);
         } else {
             ++it;

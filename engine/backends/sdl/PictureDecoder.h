@@ -70,9 +70,10 @@ public:
     void readFrame(const DrawList& items, const std::function<bool(const Texture*)>& ready);
     // The picture, read: what was read ahead (waited for if it must be) or read now.
     std::shared_ptr<DecodedPicture> take(const Texture& texture);
-    // The pictures read ahead whose reading is done, not yet taken, in no
-    // particular order: a renderer that can keep a picture more cheaply than
-    // its two decoded copies (a GPU, as a texture) takes them as they come.
+    // The pictures read ahead whose reading is done, not yet taken, and
+    // still shown by something, in no particular order: a renderer that can
+    // keep a picture more cheaply than its two decoded copies (a GPU, as a
+    // texture) takes them as they come.
     std::vector<const Texture*> readAlready() const;
     // Lets go of pictures read ahead that nothing shows any more, and joins
     // the threads that are done. Called once a frame.
@@ -126,6 +127,7 @@ private:
     std::shared_ptr<Batch> gather(const DrawList& items, const std::function<bool(const Texture*)>& ready,
                                   bool forTheFrame);
     void start(const std::shared_ptr<Batch>& batch, unsigned threads, bool forTheFrame);
+    static bool shownByNothing(const Texture& texture);
     std::map<const Texture*, Ahead> ahead_;
     // A thread is joined once it has kept all its promises, whether or not
     // what it read was ever drawn: a long session starts one at every fade.
