@@ -104,14 +104,13 @@ void AcceleratedRenderer::open() {
         problem_ = "no window";
         return;
     }
-    // SDL's desktop OpenGL renderer would build a shader program for every
-    // kind of texture it knows (YUV and NV12 among them) before drawing a
-    // thing; a driver that compiles on the CPU (llvmpipe) keeps some 19 MB
-    // of heap for them. What is drawn here (a texture times a colour, custom
-    // blending, triangles) the fixed pipeline draws alike, compiled only for
-    // the states used. OpenGL ES always has shaders; the environment can
-    // still ask for them (SDL_RENDER_OPENGL_SHADERS=1).
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_NORMAL);
+    // SDL's desktop OpenGL renderer draws with its shaders. Without them
+    // (SDL_RENDER_OPENGL_SHADERS=0, the fixed pipeline) a driver that
+    // compiles on the CPU (llvmpipe) keeps some 19 MB less, but SDL 2.26
+    // then keeps its own record of whether texturing is on, which its own
+    // texture making changes behind it; on a loaded machine whole pictures
+    // (a room's background) came out white and stayed so. The fixed
+    // pipeline is left to those who ask for it.
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
         problem_ = std::string("no accelerated renderer: ") + SDL_GetError();
@@ -123,7 +122,7 @@ void AcceleratedRenderer::open() {
     SDL_GetRendererInfo(r, &info);
     driver_ = info.name ? info.name : "";
     device_ = glDeviceName(driver_);
-    fixedPipeline_ = driver_ == "opengl";
+    fixedPipeline_ = driver_ == "opengl" && !SDL_GetHintBoolean(SDL_HINT_RENDER_OPENGL_SHADERS, SDL_TRUE);
     if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
         problem_ = "SDL's " + driver_ + " renderer is not accelerated or cannot draw into a texture";
         return;
