@@ -69,13 +69,15 @@ bool GamePlaySceneSnapShot::init() {
 // The photo is read afresh from its file, never from the texture cache: the
 // cache would still hold the photo of an earlier visit under the same path.
 // Just taken, and its file still the one written, it is had from memory:
-// the same pixels, without decoding them again on the frame that shows them.
+// the same pixels, without decoding them again on the frame that shows them,
+// and shared with the capture rather than copied (a frame is megabytes).
 void GamePlaySceneSnapShot::addPhoto() {
     const std::string path = FileUtils::instance().writablePath() + kPhotoFileName;
     std::string why;
     Texture* picture = nullptr;
     if (const std::shared_ptr<const Image> taken = Director::instance().capturedFrame(path))
-        picture = Texture::createFromPixels(path, taken->width, taken->height, taken->rgba);
+        picture = Texture::createFromPixels(path, taken->width, taken->height,
+                                             std::shared_ptr<const std::vector<std::uint8_t>>(taken, &taken->rgba));
     if (!picture) picture = Texture::createFromFile(path, path, &why);
     if (!picture) {
         logOnce("picture:" + path, (why == "cannot be read" ? "missing picture: " : "damaged picture: ") + path +

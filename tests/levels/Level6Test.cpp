@@ -10,6 +10,7 @@
 #include "engine/core/graph/ParticleSystem.h"
 #include "engine/core/graph/Transition.h"
 #include "scenes/GamePlayScene6.h"
+#include "scenes/GamePlaySceneSnapShot.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -354,6 +355,41 @@ TEST_F(Level6Test, TheNextArrowTakesThePhotoAtOnceOfWhatIsOnScreenInItsFrame) {
     EXPECT_DOUBLE_EQ(fade->duration(), 0.8);
     EXPECT_EQ(sceneName(), "GamePlaySceneSnapShot");
     EXPECT_EQ(scenes_.back(), "GamePlaySceneSnapShot");
+}
+
+// The photo scene shows the frame the capture read back, and holds it once:
+// the photo's texture shares the capture's pixels while both are about, and
+// is left their only holder once the capture lets go of them.
+TEST_F(Level6Test, ThePhotoSceneShowsTheCapturedFrameItselfNotACopyOfIt) {
+    output(640, 960);
+    startAndOpen();
+    tap(kAreaA);
+    wait(1.0);
+    tap(kNextArrow);
+    const Image shown = screenshot();
+    frames(1);  // the capture reports back; the photo scene is made
+    ASSERT_EQ(sceneName(), "GamePlaySceneSnapShot");
+    auto* photoScene = layerAs<GamePlaySceneSnapShot>();
+    ASSERT_NE(photoScene, nullptr);
+    ASSERT_NE(photoScene->photo(), nullptr);
+    const Texture* photo = photoScene->photo()->getTexture();
+    ASSERT_NE(photo, nullptr);
+    EXPECT_TRUE(photo->pixels() == shown.rgba) << "the photo is the frame as drawn";
+    EXPECT_TRUE(photo->opaque());
+    const std::uint8_t* capturedPixels = nullptr;
+    {
+        const std::shared_ptr<const Image> captured = Director::instance().capturedFrame(photoFile());
+        ASSERT_NE(captured, nullptr);
+        capturedPixels = captured->rgba.data();
+        EXPECT_EQ(photo->pixels().data(), capturedPixels) << "copied, not shared";
+        EXPECT_EQ(photo->sharedPixels().use_count(), 3) << "the capture, the photo and this test";
+    }
+
+    frames(1);  // the capture lets go of its frame
+    EXPECT_EQ(Director::instance().capturedFrame(photoFile()), nullptr);
+    EXPECT_EQ(photo->pixels().data(), capturedPixels);
+    EXPECT_EQ(photo->sharedPixels().use_count(), 1) << "the photo's pixels are held more than once";
+    EXPECT_TRUE(photo->pixels() == shown.rgba);
 }
 
 // The photo is a keepsake of the room. What is there only to play (a

@@ -315,6 +315,27 @@ TEST_F(AcceleratedRendererTest, APictureReadAheadIsKeptOnlyAsItsTextureAndStillD
     EXPECT_TRUE(agree(drawnOnTheGpuFirst(shown)));
 }
 
+// An opaque made picture (a photo just taken) needs no premultiplying: it
+// is never read ahead or decoded, but goes up from the pixels it keeps, and
+// from them again after a lost device. A see-through one is still read.
+TEST_F(AcceleratedRendererTest, AnOpaqueMadePictureGoesUpFromItsOwnPixelsEvenAfterALostDevice) {
+    const RefPtr<Texture> photo(checkedFloor("test:photo", kWidth, kHeight));
+    const RefPtr<Texture> disc(stripedDisc("test:made-disc", 128));
+    ASSERT_TRUE(photo->opaque());
+    ASSERT_FALSE(disc->opaque());
+    const DrawList list{quad(photo.get(), {320, 480}, kWidth, kHeight), quad(disc.get(), {200, 300}, 150, 150, 25)};
+    const std::size_t waiting = gpu_->decodedWaiting();
+    gpu_->prepare(list);
+    EXPECT_EQ(gpu_->decodedWaiting(), waiting + 1) << "the see-through picture alone is read ahead";
+    EXPECT_TRUE(agree(drawBothWays(list)));
+    gpu_->render(list, kWidth, kHeight);  // on this device again: the software renderer put its own in its place
+    EXPECT_EQ(photo->sharedPixels().use_count(), 1) << "the photo's pixels are held more than once";
+
+    gpu_->deviceLost();
+    ASSERT_TRUE(gpu_->ok()) << gpu_->problem();
+    EXPECT_TRUE(agree(drawnOnTheGpuFirst(list)));
+}
+
 // Pages of the process in memory now.
 [[maybe_unused]] long residentPages() {
     long size = 0, resident = 0;

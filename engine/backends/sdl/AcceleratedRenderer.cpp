@@ -179,18 +179,35 @@ AcceleratedRenderer::Uploaded* AcceleratedRenderer::upload(const Texture* textur
     if (Uploaded* up = uploadedHere(texture)) return up;
     auto up = std::make_shared<Uploaded>();
     up->owner = gpu_;
-    // Only the texture is kept: the decoded copies go as soon as it is made.
-    // A lost device reads the picture again from where it came from.
-    const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
-    if (decoded->width > 0) {
-        up->texture = framedTexture(decoded->width, decoded->height, decoded->premultiplied.data());
-        if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
-        up->opaque = decoded->opaque;
-        up->width = decoded->width;
-        up->height = decoded->height;
+    if (uploadedAsMade(*texture)) {
+        // Its own premultiplied copy: its bytes go up as they are, and no
+        // decoded copy is ever made. It keeps them, so a lost device can too.
+        up->texture = framedTexture(texture->width(), texture->height(), SDL_PIXELFORMAT_RGBA32,
+                                    texture->pixels().data());
+        up->opaque = true;
+        up->width = texture->width();
+        up->height = texture->height();
+    } else {
+        // Only the texture is kept: the decoded copies go as soon as it is made.
+        // A lost device reads the picture again from where it came from.
+        const std::shared_ptr<DecodedPicture> decoded = decoder_.take(*texture);
+        if (decoded->width > 0) {
+            up->texture = framedTexture(decoded->width, decoded->height, SDL_PIXELFORMAT_ARGB8888,
+                                        decoded->premultiplied.data());
+            up->opaque = decoded->opaque;
+            up->width = decoded->width;
+            up->height = decoded->height;
+        }
     }
+    if (up->texture) SDL_SetTextureScaleMode(up->texture, SDL_ScaleModeLinear);
     texture->backendData = up;
     return up.get();
+}
+
+bool AcceleratedRenderer::uploadedAsMade(const Texture& texture) {
+    // Made pixels that are all opaque are the same premultiplied as straight
+    // (a photo just taken, a whole frame: megabytes).
+    return texture.opaque();
 }
 
 AcceleratedRenderer::Uploaded* AcceleratedRenderer::drawn(const Texture* texture) {
@@ -200,13 +217,13 @@ AcceleratedRenderer::Uploaded* AcceleratedRenderer::drawn(const Texture* texture
     return up;
 }
 
-SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, const std::uint32_t* premultiplied) {
+SDL_Texture* AcceleratedRenderer::framedTexture(int w, int h, Uint32 format, const void* premultiplied) {
     // A clear pixel all round: filtering fades the picture's own edge out
     // over a pixel, as the software renderer's does, instead of stretching
     // its last row to the quad's edge and stopping hard. The picture goes
     // straight in from its decoded rows and the frame is cleared strip by
     // strip, so no framed copy of the whole picture is ever made.
-    SDL_Texture* t = SDL_CreateTexture(gpu_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
+    SDL_Texture* t = SDL_CreateTexture(gpu_->renderer, format, SDL_TEXTUREACCESS_STATIC, w + 2, h + 2);
     if (!t) return nullptr;
     const std::vector<std::uint32_t> clear(static_cast<std::size_t>(std::max(w + 2, h)), 0);
     const SDL_Rect picture{1, 1, w, h};
@@ -252,7 +269,8 @@ void AcceleratedRenderer::uploadReadAhead() {
 
 void AcceleratedRenderer::prepare(const DrawList& items) {
     if (!ok()) return;
-    decoder_.readAhead(items, [this](const Texture* t) { return uploadedHere(t) != nullptr; });
+    // A picture uploaded from its own pixels has nothing to be read.
+    decoder_.readAhead(items, [this](const Texture* t) { return uploadedHere(t) != nullptr || uploadedAsMade(*t); });
 }
 
 void AcceleratedRenderer::render(const DrawList& items, float designWidth, float designHeight) {

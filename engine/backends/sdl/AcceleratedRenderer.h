@@ -11,7 +11,8 @@
 // within what the GPU's filtering rounds. Where the software renderer puts a
 // picture on whole pixels, so does this one (ScreenQuad). A picture is kept
 // only as its texture: read ahead or not, its decoded pixels go once it is
-// uploaded, and a lost device reads it again from its file or pixels.
+// uploaded, and a lost device reads it again from its file or pixels. An
+// opaque made picture (a photo) is never decoded: its own bytes go up.
 //
 // Memory the C library holds freed (a scene's textures once it is left,
 // pictures' decoded pixels once uploaded, frames read back for a photo,
@@ -94,8 +95,11 @@ private:
     Uploaded* upload(const Texture* texture);
     // The picture as a frame draws it: uploaded, and said once if it cannot be.
     Uploaded* drawn(const Texture* texture);
-    // A texture of the picture's premultiplied pixels in a frame of one clear pixel; null if the GPU refuses it.
-    SDL_Texture* framedTexture(int w, int h, const std::uint32_t* premultiplied);
+    // A texture of the picture's premultiplied pixels (four bytes each, in
+    // SDL's `format`) in a frame of one clear pixel; null if the GPU refuses it.
+    SDL_Texture* framedTexture(int w, int h, Uint32 format, const void* premultiplied);
+    // A made picture uploaded straight from the pixels it keeps, never decoded.
+    static bool uploadedAsMade(const Texture& texture);
     // Uploads pictures whose reading ahead is done, so that their decoded copies go.
     void uploadReadAhead();
     // Called once a frame: now and then, hands freed memory back to the system.

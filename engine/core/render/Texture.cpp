@@ -54,14 +54,27 @@ Texture* Texture::createFromFile(const std::string& key, const std::string& full
 
 Texture* Texture::createFromPixels(const std::string& key, int width, int height,
                                    std::vector<std::uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
+    return createFromPixels(key, width, height, std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba)));
+}
+
+Texture* Texture::createFromPixels(const std::string& key, int width, int height,
+                                   std::shared_ptr<const std::vector<std::uint8_t>> rgba) {
+    if (!rgba || width <= 0 || height <= 0 || rgba->size() != static_cast<std::size_t>(width) * height * 4)
         return nullptr;
     auto* t = createAutoreleased<Texture>();
     t->key_ = key;
     t->width_ = width;
     t->height_ = height;
+    bool opaque = true;
+    for (std::size_t i = 3; opaque && i < rgba->size(); i += 4) opaque = (*rgba)[i] == 255;
+    t->opaque_ = opaque;
     t->pixels_ = std::move(rgba);
     return t;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    static const std::vector<std::uint8_t> kNone;
+    return pixels_ ? *pixels_ : kNone;
 }
 
 }  // namespace engine
