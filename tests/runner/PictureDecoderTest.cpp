@@ -3,6 +3,7 @@
 // thread's last picture is read (a scene's worth would sit decoded twice
 // over, beside the textures made of it, until then).
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -125,6 +126,28 @@ TEST_P(ReadAhead, APictureNothingShowsIsNeverOfferedForUpload) {
     decoder.dropUnshown();
     EXPECT_EQ(decoder.readAheadCount(), 1u) << "the picture nothing shows was not let go of";
     EXPECT_EQ(decoder.take(*kept)->width, 16);
+}
+
+// Once a frame's sweep finds no reading thread left, nothing they read is
+// left behind for a picture nothing shows, however the thread's end falls
+// against the sweep: a soak counts both at every return to the map. Tried
+// many times, as the end of a thread falls where it will.
+TEST_P(ReadAhead, NoThreadLeftMeansNoUnshownPictureLeft) {
+    const bool straight = GetParam();
+    for (int trial = 0; trial < 1000; ++trial) {
+        SCOPED_TRACE(trial);
+        RefPtr<Texture> picture(solid("ahead-trial-" + std::to_string(trial), 8, 8, Rgba{1, 2, 3, 255}));
+        DrawList frame(1);
+        frame[0].texture = picture.get();
+        sdl::PictureDecoder decoder(straight);
+        decoder.readAhead(frame, [](const Texture*) { return false; });
+        picture = nullptr;
+        AutoreleasePool::drain();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (decoder.threadCount() > 0 && std::chrono::steady_clock::now() < giveUp) decoder.dropUnshown();
+        ASSERT_EQ(decoder.threadCount(), 0u);
+        ASSERT_EQ(decoder.readAheadCount(), 0u) << "a picture nothing shows outlived the thread that read it";
+    }
 }
 
 // What a picture says of itself, from its pixels alone: opaque when no pixel

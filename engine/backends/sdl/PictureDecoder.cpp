@@ -378,6 +378,15 @@ void PictureDecoder::finishFrame() {
 
 void PictureDecoder::dropUnshown() {
     if (idle()) return;
+    // Threads first: every picture of a thread joined here is read, and
+    // those nothing shows go below, in the same call. Once no thread is
+    // left, nothing they read is left behind unshown (it is never offered
+    // for upload, so only this lets go of it).
+    std::erase_if(threads_, [](Reader& r) {
+        if (!r.done->load(std::memory_order_acquire)) return false;
+        r.thread.join();  // it has kept its last promise and is returning
+        return true;
+    });
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         const bool done = it->second.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (done && shownByNothing(*it->second.texture)) {
@@ -386,11 +395,6 @@ void PictureDecoder::dropUnshown() {
             ++it;
         }
     }
-    std::erase_if(threads_, [](Reader& r) {
-        if (!r.done->load(std::memory_order_acquire)) return false;
-        r.thread.join();  // it has kept its last promise and is returning
-        return true;
-    });
 }
 
 }  // namespace engine::sdl
