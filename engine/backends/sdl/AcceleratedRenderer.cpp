@@ -54,10 +54,6 @@ SDL_Color premultipliedColour(SDL_Color c) {
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
 }
 
-}  // namespace
-
-namespace {
-
 // A window's large blocks (decoded pictures, the driver's textures, frames
 // read back for a photo, sound clips) are megabytes each and live from one
 // scene to the next. The C library raises its mapping threshold to the size

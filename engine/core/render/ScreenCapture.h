@@ -63,10 +63,11 @@ private:
         std::string file;
         CaptureCallback callback;
     };
+    // The file's stamp as it is now; false when it is not a plain file.
+    static bool stampOf(const std::string& file, FileStamp& out);
     // What a writer's thread hands back. It is all the thread touches besides
     // the image and the renderer: the call-back may hold the last reference
     // to a scene, and a scene must never be released off the engine's thread.
-    static bool stampOf(const std::string& file, FileStamp& out);
     struct Outcome {
         std::atomic<bool> done{false};
         bool ok = false;  // read only once `done` is seen, as the two below
