@@ -2,9 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
+#include "engine/core/render/PicturesAhead.h"
+#include "engine/core/render/Texture.h"
 
 #ifndef CLINIC_SDL_MODULE_FROM_PROGRAM
 #define CLINIC_SDL_MODULE_FROM_PROGRAM "."
@@ -78,6 +83,8 @@ std::shared_ptr<engine::AudioBackend> openSound(std::string& why) {
 
 DrawnOnDemand::~DrawnOnDemand() {
     if (opening_.joinable()) opening_.join();
+    // Pictures read for a frame never drawn (the scene went first) go with it.
+    engine::PicturesAhead::instance().clear();
 }
 
 void DrawnOnDemand::open() {
@@ -91,9 +98,24 @@ void DrawnOnDemand::open() {
     if (!real_) why_ = "cannot make the renderer: " + why;
 }
 
-void DrawnOnDemand::expectDrawing() {
+std::vector<std::string> DrawnOnDemand::readAheadOf(const engine::DrawList& items) {
+    std::vector<std::string> paths;
+    for (const engine::DrawItem& item : items) {
+        const engine::Texture* t = item.texture;
+        if (!t || !t->pixels().empty() || t->fullPath().empty()) continue;
+        if (std::int64_t{t->width()} * t->height() < kReadAheadPixels) continue;
+        if (std::find(paths.begin(), paths.end(), t->fullPath()) == paths.end()) paths.push_back(t->fullPath());
+    }
+    return paths;
+}
+
+void DrawnOnDemand::expectDrawing(const engine::DrawList& items) {
     if (tried_) return;
     tried_ = ahead_ = true;
+    // The frame's large pictures are the floor of its drawing, and reading
+    // them needs no SDL: they are read now, side by side with the opening,
+    // and the renderer's picture reader takes them when the frame comes.
+    engine::PicturesAhead::instance().read(readAheadOf(items));
     // Loading SDL and its libraries takes some milliseconds, most of them
     // the dynamic loader's: a replay plays that long meanwhile. The engine's
     // thread touches none of real_ and why_ until it has joined the thread.
@@ -115,6 +137,8 @@ bool DrawnOnDemand::ready() {
 
 void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
     if (ready()) real_->render(items, designWidth, designHeight);
+    // The frame they were read for is drawn: what it did not take is let go.
+    engine::PicturesAhead::instance().sweep(true);
 }
 
 void DrawnOnDemand::prepare(const engine::DrawList& items) {
