@@ -56,9 +56,13 @@ public:
 
     // The pictures that expectDrawing has read ahead: the files of those of
     // `items` with at least kReadAheadPixels pixels (Level 6's room and
-    // photo frame, whole-screen pictures; not its small ones), each once.
+    // photo frame, whole-screen pictures; not its small ones), each once,
+    // the largest first, `readers` of them at most.
     static constexpr std::int64_t kReadAheadPixels = 512 * 512;
-    static std::vector<std::string> readAheadOf(const engine::DrawList& items);
+    static std::vector<std::string> readAheadOf(const engine::DrawList& items, unsigned readers);
+    // The cores this process may run on beyond the engine's thread and the
+    // opening's: one reader each.
+    static unsigned spareCores();
     bool readPixels(engine::Image& out) override;
     bool writePng(const engine::Image& image, const std::string& path) override;
 

@@ -3,6 +3,7 @@
 // no frame took is let go of with the renderer that was told of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -128,17 +129,21 @@ TEST_F(PicturesAheadTest, OnlyLargeFilePicturesAreReadAheadAndNoneOutliveTheRend
     items[2].texture = made.get();
     items[3].texture = frameT.get();
     items[4].texture = roomT.get();
-    EXPECT_EQ(runner::DrawnOnDemand::readAheadOf(items), (std::vector<std::string>{room.string(), frame.string()}));
+    using runner::DrawnOnDemand;
+    EXPECT_EQ(DrawnOnDemand::readAheadOf(items, 4), (std::vector<std::string>{room.string(), frame.string()}));
+    EXPECT_EQ(DrawnOnDemand::readAheadOf(items, 1), (std::vector<std::string>{room.string()}));
+    EXPECT_TRUE(DrawnOnDemand::readAheadOf(items, 0).empty()) << "no core to spare: the frame reads them";
+    const std::size_t readers = std::min<std::size_t>(2, DrawnOnDemand::spareCores());
 
     PicturesAhead& ahead = PicturesAhead::instance();
     const std::size_t begun = ahead.started();
     bool fatal = false;
     {
-        runner::DrawnOnDemand renderer(640, 960, [&](const std::string&) { fatal = true; });
+        DrawnOnDemand renderer(640, 960, [&](const std::string&) { fatal = true; });
         renderer.expectDrawing(items);
-        EXPECT_EQ(ahead.started(), begun + 2);
+        EXPECT_EQ(ahead.started(), begun + readers);
         renderer.expectDrawing(items);  // said twice: nothing more is read
-        EXPECT_EQ(ahead.started(), begun + 2);
+        EXPECT_EQ(ahead.started(), begun + readers);
     }
     EXPECT_FALSE(fatal) << "nothing was drawn, so nothing was missed";
     EXPECT_EQ(ahead.readers(), 0u);
