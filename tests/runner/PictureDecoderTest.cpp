@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "OffscreenFixture.h"
 #include "engine/backends/sdl/PictureDecoder.h"
@@ -55,6 +57,40 @@ TEST_P(ReadAhead, APictureGoesOnceItsTakerLetsGoOfIt) {
 
     // The thread, done, is joined at the next frame's call.
     for (int frames = 0; decoder.threadCount() > 0 && frames < 1000; ++frames) {
+        decoder.dropUnshown();
+        SDL_Delay(1);
+    }
+    EXPECT_TRUE(decoder.idle());
+}
+
+// A fade's one reader reads in drawing order; a frame that needs a picture
+// it has not begun reads that one itself rather than wait behind the rest
+// (Level 6's photo frame is drawn last of its room). Taken last first, each
+// picture is still its own, read once, and the reader is joined after.
+TEST_P(ReadAhead, PicturesTakenBeforeTheirReaderGetsToThemAreEachTheirOwn) {
+    const bool straight = GetParam();
+    std::vector<RefPtr<Texture>> room;
+    DrawList frame;
+    for (int i = 0; i < 12; ++i) {
+        room.emplace_back(solid("ahead-room-" + std::to_string(i), 160, 120, Rgba{i * 20, 255 - i * 20, 7, 255}));
+        frame.push_back(DrawItem{});
+        frame.back().texture = room.back().get();
+    }
+    sdl::PictureDecoder decoder(straight);
+    decoder.readAhead(frame, [](const Texture*) { return false; });
+    EXPECT_EQ(decoder.threadsStarted(), 1u);
+    for (int i = 11; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<sdl::DecodedPicture> taken = decoder.take(*room[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(taken->width, 160);
+        ASSERT_EQ(taken->premultiplied.size(), 160u * 120u);
+        const std::uint32_t want = 0xff000000u | static_cast<std::uint32_t>(i * 20) << 16 |
+                                   static_cast<std::uint32_t>(255 - i * 20) << 8 | 7u;
+        EXPECT_EQ(taken->premultiplied.front(), want);
+        EXPECT_EQ(taken->premultiplied.back(), want);
+    }
+    EXPECT_EQ(decoder.readAheadCount(), 0u);
+    for (int frames = 0; !decoder.idle() && frames < 1000; ++frames) {
         decoder.dropUnshown();
         SDL_Delay(1);
     }

@@ -280,12 +280,13 @@ std::shared_ptr<DecodedPicture> PictureDecoder::take(const Texture& texture) {
     if (auto it = ahead_.find(&texture); it != ahead_.end()) {
         Ahead ahead = std::move(it->second);
         ahead_.erase(it);
-        // A fade's thread is waited for; of a frame's batch, the engine's
-        // thread reads the picture if no thread has begun it, and others
-        // while it waits.
+        // A picture no thread has begun is read here rather than waited
+        // for behind the rest of its batch (a fade's one reader may still be
+        // on the pictures drawn before it). Of a frame's batch, the engine's
+        // thread also reads others while it waits: the frame needs them all.
         Batch& batch = *ahead.batch;
+        if (!batch.jobs[ahead.job].claimed.exchange(true)) batch.read(batch.jobs[ahead.job]);
         if (batch.engineHelps) {
-            if (!batch.jobs[ahead.job].claimed.exchange(true)) batch.read(batch.jobs[ahead.job]);
             while (ahead.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready && batch.readNext()) {
             }
         }
