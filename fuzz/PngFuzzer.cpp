@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngDecoder.h"
 #include "fuzz/PngInput.h"
 #include "tests/support/PngPixels.h"
 #include "tests/support/PngRows.h"
@@ -27,7 +27,7 @@ using fuzz::require;
 void tryFile(const std::string& bytes) {
     const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     test::CollectedRows got;
-    const bool taken = engine::sdl::readPlainPng(file, got);
+    const bool taken = engine::readPlainPng(file, got);
     require(got.inOrder, "rows are handed on once each, top to bottom, RGB or RGBA");
     if (!taken) return;
     require(got.rowsSeen == got.image.height, "a file taken has all its rows handed on");

@@ -167,7 +167,7 @@ void GamePlayScene6::buildContent() {
     photoFrame_ = place(this, kPhotoFrame);
     photoFrame_->setVisible(false);
     // The level ends in a photo: a headless replay can load its drawing now.
-    Director::instance().expectCapture();
+    Director::instance().expectCapture(*this);
 }
 
 // The start card has gone back up: the doctor speaks first.

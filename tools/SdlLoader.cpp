@@ -1,10 +1,16 @@
 #include "tools/SdlLoader.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
+#include "engine/core/render/PicturesAhead.h"
+#include "engine/core/render/Texture.h"
 
 #ifndef CLINIC_SDL_MODULE_FROM_PROGRAM
 #define CLINIC_SDL_MODULE_FROM_PROGRAM "."
@@ -78,6 +84,8 @@ std::shared_ptr<engine::AudioBackend> openSound(std::string& why) {
 
 DrawnOnDemand::~DrawnOnDemand() {
     if (opening_.joinable()) opening_.join();
+    // Pictures read for a frame never drawn (the scene went first) go with it.
+    engine::PicturesAhead::instance().clear();
 }
 
 void DrawnOnDemand::open() {
@@ -91,9 +99,42 @@ void DrawnOnDemand::open() {
     if (!real_) why_ = "cannot make the renderer: " + why;
 }
 
-void DrawnOnDemand::expectDrawing() {
+std::vector<std::string> DrawnOnDemand::readAheadOf(const engine::DrawList& items, unsigned readers) {
+    std::vector<const engine::Texture*> large;
+    for (const engine::DrawItem& item : items) {
+        const engine::Texture* t = item.texture;
+        if (!t || !t->pixels().empty() || t->fullPath().empty()) continue;
+        if (std::int64_t{t->width()} * t->height() < kReadAheadPixels) continue;
+        if (std::find(large.begin(), large.end(), t) == large.end()) large.push_back(t);
+    }
+    std::stable_sort(large.begin(), large.end(), [](const engine::Texture* a, const engine::Texture* b) {
+        return std::int64_t{a->width()} * a->height() > std::int64_t{b->width()} * b->height();
+    });
+    std::vector<std::string> paths;
+    for (const engine::Texture* t : large)
+        if (paths.size() < readers && std::find(paths.begin(), paths.end(), t->fullPath()) == paths.end())
+            paths.push_back(t->fullPath());
+    return paths;
+}
+
+unsigned DrawnOnDemand::spareCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    // The engine's thread plays on and the opening thread loads SDL: a
+    // reader beside them on a machine with no core to spare slows both
+    // (pinned to two cores, the level6 replay took longer with them).
+    return cores > 2 ? static_cast<unsigned>(cores - 2) : 0u;
+}
+
+void DrawnOnDemand::expectDrawing(const engine::DrawList& items) {
     if (tried_) return;
     tried_ = ahead_ = true;
+    // The frame's large pictures are the floor of its drawing, and reading
+    // them needs no SDL: they are read now, side by side with the opening,
+    // one a core to spare, the largest first, and the renderer's picture
+    // reader takes them when the frame comes.
+    engine::PicturesAhead::instance().read(readAheadOf(items, spareCores()));
     // Loading SDL and its libraries takes some milliseconds, most of them
     // the dynamic loader's: a replay plays that long meanwhile. The engine's
     // thread touches none of real_ and why_ until it has joined the thread.
@@ -115,6 +156,8 @@ bool DrawnOnDemand::ready() {
 
 void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
     if (ready()) real_->render(items, designWidth, designHeight);
+    // The frame they were read for is drawn: what it did not take is let go.
+    engine::PicturesAhead::instance().sweep(true);
 }
 
 void DrawnOnDemand::prepare(const engine::DrawList& items) {

@@ -1,10 +1,12 @@
 #pragma once
 // The runner's way to its SDL modules (SdlSide.h): found beside the
 // program, each opened once, when first needed.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/render/Render.h"
 #include "tools/SdlSide.h"
@@ -34,8 +36,10 @@ std::shared_ptr<engine::AudioBackend> openSound(std::string& why);
 // frame drawn, so a run that draws nothing never loads SDL. A hint to get
 // pictures ready before then is dropped (it is only a hint). Told that
 // frames are coming (expectDrawing), it opens the module and makes the
-// renderer on a thread of its own while the game plays on, and the first
-// frame only waits for what is left of that. When the module or its
+// renderer on a thread of its own while the game plays on, and has the
+// large pictures it was told of read from their files meanwhile (see
+// PicturesAhead.h); the first frame only waits for what is left of that,
+// and lets go of what it did not use. When the module or its
 // renderer cannot be had, `fatal` is told why at the first frame; it does
 // not return.
 class DrawnOnDemand : public engine::RenderBackend {
@@ -48,7 +52,17 @@ public:
 
     void render(const engine::DrawList& items, float designWidth, float designHeight) override;
     void prepare(const engine::DrawList& items) override;
-    void expectDrawing() override;
+    void expectDrawing(const engine::DrawList& items) override;
+
+    // The pictures that expectDrawing has read ahead: the files of those of
+    // `items` with at least kReadAheadPixels pixels (Level 6's room and
+    // photo frame, whole-screen pictures; not its small ones), each once,
+    // the largest first, `readers` of them at most.
+    static constexpr std::int64_t kReadAheadPixels = 512 * 512;
+    static std::vector<std::string> readAheadOf(const engine::DrawList& items, unsigned readers);
+    // The cores this process may run on beyond the engine's thread and the
+    // opening's: one reader each.
+    static unsigned spareCores();
     bool readPixels(engine::Image& out) override;
     bool writePng(const engine::Image& image, const std::string& path) override;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngDecoder.h"
 #include "engine/core/render/PngChunks.h"
 #include "tests/support/PngBytes.h"
 #include "tools/PngData.h"
@@ -52,7 +52,7 @@ std::string png(const std::string& head, const std::string& body) {
 std::string image(const std::string& raw) { return chunk("IDAT", deflated(raw)); }
 
 // What the reader hands on, counted.
-struct Rows : engine::sdl::PngRows {
+struct Rows : engine::PngRows {
     int seen = 0;
     std::string pixels;
     bool begin(int, int) override { return true; }
@@ -64,7 +64,7 @@ struct Rows : engine::sdl::PngRows {
 
 bool readerReads(const std::string& file) {
     Rows got;
-    return engine::sdl::readPlainPng(std::vector<std::uint8_t>(file.begin(), file.end()), got);
+    return engine::readPlainPng(std::vector<std::uint8_t>(file.begin(), file.end()), got);
 }
 
 TEST(PngChunks, AWholeFileIsPassedByTheCheckAndReadByTheReader) {
@@ -78,7 +78,7 @@ TEST(PngChunks, AWholeFileIsPassedByTheCheckAndReadByTheReader) {
                                   chunk("tEXt", "note"))}) {
         EXPECT_EQ(runner::pngDataProblem(file), "");
         Rows got;
-        ASSERT_TRUE(engine::sdl::readPlainPng(std::vector<std::uint8_t>(file.begin(), file.end()), got));
+        ASSERT_TRUE(engine::readPlainPng(std::vector<std::uint8_t>(file.begin(), file.end()), got));
         EXPECT_EQ(got.seen, static_cast<int>(kH));
         std::string want;
         for (std::uint32_t y = 0; y < kH; ++y) want += raw.substr(y * (1 + kW * 4) + 1, kW * 4);

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "engine/backends/sdl/PictureDecoder.h"
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngDecoder.h"
 #include "engine/core/base/Ref.h"
 #include "engine/core/render/Texture.h"
 #include "tests/support/PngPixels.h"
@@ -109,7 +109,7 @@ TEST_P(PngDecoderReads, WhatSdlImageReads) {
     Image want;
     ASSERT_TRUE(sdlImageReads(file, want)) << IMG_GetError();
     Collected got;
-    ASSERT_TRUE(sdl::readPlainPng(file, got));
+    ASSERT_TRUE(engine::readPlainPng(file, got));
     EXPECT_EQ(got.rowsSeen, 23);
     EXPECT_EQ(got.image.width, want.width);
     EXPECT_EQ(got.image.height, want.height);
@@ -145,7 +145,7 @@ TEST(PngDecoder, ReadsEveryPictureOfThePackAsSdlImageDoes) {
         Image want;
         ASSERT_TRUE(sdlImageReads(file, want)) << path;
         Collected got;
-        ASSERT_TRUE(sdl::readPlainPng(file, got)) << path;
+        ASSERT_TRUE(engine::readPlainPng(file, got)) << path;
         EXPECT_EQ(got.image.width, want.width) << path;
         EXPECT_EQ(got.image.height, want.height) << path;
         EXPECT_TRUE(got.image.rgba == want.rgba) << path;
@@ -171,7 +171,7 @@ TEST(PngDecoder, LeavesOtherKindsOfFileToSdlImage) {
         Image readable;
         ASSERT_TRUE(sdlImageReads(file, readable)) << c.what << ": SDL_image reads it";
         Collected got;
-        EXPECT_FALSE(sdl::readPlainPng(file, got)) << c.what;
+        EXPECT_FALSE(engine::readPlainPng(file, got)) << c.what;
     }
 }
 
@@ -225,7 +225,7 @@ void recrc(std::vector<std::uint8_t>& file, std::size_t chunkAt) {
 TEST(PngDecoder, RefusesADamagedFileWhole) {
     const std::vector<std::uint8_t> good = pngFile(20, 12, {});
     Collected sound;
-    ASSERT_TRUE(sdl::readPlainPng(good, sound));
+    ASSERT_TRUE(engine::readPlainPng(good, sound));
     constexpr std::size_t kIhdr = 8;  // the header chunk, right after the signature
     constexpr std::size_t kIdat = kIhdr + 12 + 13;
     ASSERT_EQ(std::memcmp(&good[kIdat + 4], "IDAT", 4), 0);
@@ -257,7 +257,7 @@ TEST(PngDecoder, RefusesADamagedFileWhole) {
 
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         Collected got;
-        EXPECT_FALSE(sdl::readPlainPng(damaged[i], got)) << "case " << i;
+        EXPECT_FALSE(engine::readPlainPng(damaged[i], got)) << "case " << i;
     }
 }
 
@@ -286,7 +286,7 @@ TEST(PngDecoder, RefusesAnUnknownFilter) {
     chunk("IDAT", deflated);
     chunk("IEND", {});
     Collected got;
-    EXPECT_FALSE(sdl::readPlainPng(file, got));
+    EXPECT_FALSE(engine::readPlainPng(file, got));
     rows[static_cast<std::size_t>(2) * (w * 4 + 1)] = 4;  // the same file with a real filter reads
     size = compressBound(rows.size());
     deflated.assign(size, 0);
@@ -296,7 +296,7 @@ TEST(PngDecoder, RefusesAnUnknownFilter) {
     chunk("IHDR", {0, 0, 0, w, 0, 0, 0, h, 8, 6, 0, 0, 0});
     chunk("IDAT", deflated);
     chunk("IEND", {});
-    EXPECT_TRUE(sdl::readPlainPng(file, got));
+    EXPECT_TRUE(engine::readPlainPng(file, got));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngDecoder.h"
 #include "engine/core/render/Render.h"
 
 namespace test {
 
-struct CollectedRows : engine::sdl::PngRows {
+struct CollectedRows : engine::PngRows {
     engine::Image image;
     int rowsSeen = 0;
     bool inOrder = true;  // each row once, top to bottom, inside the picture, RGB or RGBA

@@ -12,7 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PicturesAhead.h"
 #include "engine/core/director/Director.h"
 #include "engine/core/render/TextureCache.h"
 
@@ -66,22 +66,6 @@ bool onTheFirstThread() {
 #endif
 }
 
-// The whole file; empty when it is not a plain file or cannot be read (a
-// folder in a picture's place is SDL_image's to refuse).
-std::vector<std::uint8_t> fileBytes(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(path, failed)) return bytes;
-    const std::uintmax_t size = std::filesystem::file_size(path, failed);
-    if (failed || size == 0 || size > (std::uintmax_t{1} << 30)) return bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    std::fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
@@ -90,89 +74,62 @@ SdlThreadBuffersReturned::~SdlThreadBuffersReturned() {
 
 // Every picture in ARGB8888: the format SDL's blitters are made for (with
 // RGBA, SDL 2.26 falls back to its slow generic blitter), and one a GPU
-// texture takes as it is. The rows are laid straight into the premultiplied
-// copy; an opaque picture (the room's background, the photo) is its own
+// texture takes as it is. The rows laid become the premultiplied copy; an
+// opaque picture (the room's background, the photo) is its own
 // premultiplied copy and needs no second buffer, the others get theirs (or,
 // for a decoder that keeps no straight pixels, none) and are premultiplied
 // in place.
-class DecodedPicture::Rows : public PngRows {
-public:
-    Rows(DecodedPicture& picture, bool keepStraight) : p_(picture), keepStraight_(keepStraight) {}
-    bool begin(int width, int height) override {
-        width_ = width;
-        height_ = height;
-        p_.premultiplied.resize(static_cast<std::size_t>(width) * height);
+bool DecodedPicture::adopt(ArgbPicture&& laid, bool keepStraight) {
+    const int pitch = laid.width * 4;
+    width = laid.width;
+    height = laid.height;
+    opaque = laid.opaque;
+    premultiplied = std::move(laid.pixels);
+    // Opaque rows are their own premultiplied copy, and what they say of
+    // white was seen as they were laid: no second pass over them (a room's
+    // background is the largest picture of its first frame).
+    if (opaque) {
+        white = laid.white;
+        if (keepStraight) {
+            argb = SDL_CreateRGBSurfaceWithFormatFrom(premultiplied.data(), width, height, 32, pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+            if (!argb) {
+                undo();
+                return false;
+            }
+        }
         return true;
     }
-    void row(int y, const std::uint8_t* pixels, int channels) override {
-        std::uint32_t* out = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
-        bool opaque = true, white = true;
-        for (int x = 0; x < width_; ++x, pixels += channels) {
-            const Uint32 r = pixels[0], g = pixels[1], b = pixels[2], a = channels == 4 ? pixels[3] : 0xff;
-            opaque = opaque && a == 0xff;
-            white = white && (a == 0 || (r & g & b) == 0xff);
-            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    if (!keepStraight) {
+        opaque = white = true;
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* row = premultiplied.data() + static_cast<std::size_t>(y) * width;
+            premultiply(row, row);
         }
-        p_.opaque = p_.opaque && opaque;
-        white_ = white_ && white;
-    }
-    // The surface for the rows read; false (nothing kept) when SDL cannot make it.
-    bool finish() {
-        const int pitch = width_ * 4;
-        p_.width = width_;
-        p_.height = height_;
-        // Opaque rows are their own premultiplied copy, and what they say of
-        // white was seen as they were laid: no second pass over them (a
-        // room's background is the largest picture of its first frame).
-        if (p_.opaque) {
-            p_.white = white_;
-            if (keepStraight_) {
-                p_.argb = SDL_CreateRGBSurfaceWithFormatFrom(p_.premultiplied.data(), width_, height_, 32, pitch,
-                                                             SDL_PIXELFORMAT_ARGB8888);
-                if (!p_.argb) {
-                    undo();
-                    return false;
-                }
-            }
-            return true;
-        }
-        if (!keepStraight_) {
-            p_.opaque = p_.white = true;
-            for (int y = 0; y < height_; ++y) {
-                std::uint32_t* row = p_.premultiplied.data() + static_cast<std::size_t>(y) * width_;
-                p_.premultiply(row, row);
-            }
-            return true;
-        }
-        if ((p_.argb = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888))) {
-            for (int y = 0; y < height_; ++y)
-                std::memcpy(static_cast<Uint8*>(p_.argb->pixels) + y * p_.argb->pitch,
-                            p_.premultiplied.data() + static_cast<std::size_t>(y) * width_, pitch);
-        }
-        if (!p_.argb) {
-            undo();
-            return false;
-        }
-        p_.opaque = p_.white = true;
-        for (int y = 0; y < height_; ++y)
-            p_.premultiply(p_.straightRow(y), p_.premultiplied.data() + static_cast<std::size_t>(y) * width_);
         return true;
     }
-    // Lets go of what a reader that gave up had made.
-    void undo() {
-        if (p_.argb) SDL_FreeSurface(p_.argb);
-        p_.argb = nullptr;
-        p_.premultiplied.clear();
-        p_.opaque = p_.white = true;
-        p_.width = p_.height = 0;
+    if ((argb = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888))) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<Uint8*>(argb->pixels) + y * argb->pitch,
+                        premultiplied.data() + static_cast<std::size_t>(y) * width, pitch);
     }
+    if (!argb) {
+        undo();
+        return false;
+    }
+    opaque = white = true;
+    for (int y = 0; y < height; ++y)
+        premultiply(straightRow(y), premultiplied.data() + static_cast<std::size_t>(y) * width);
+    return true;
+}
 
-private:
-    DecodedPicture& p_;
-    bool keepStraight_;
-    int width_ = 0, height_ = 0;
-    bool white_ = true;  // every pixel laid so far that shows is white
-};
+void DecodedPicture::undo() {
+    if (argb) SDL_FreeSurface(argb);
+    argb = nullptr;
+    premultiplied.clear();
+    opaque = white = true;
+    width = height = 0;
+}
 
 const std::uint32_t* DecodedPicture::straightRow(int y) const {
     return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
@@ -193,22 +150,23 @@ void DecodedPicture::premultiply(const std::uint32_t* row, std::uint32_t* out) {
 }
 
 DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) {
-    Rows rows(*this, keepStraight);
+    ArgbPicture laid;
     if (!texture.pixels().empty()) {
         // A made picture: RGBA rows from the top.
         const int w = texture.width(), h = texture.height();
+        ArgbRows rows(laid);
         if (w <= 0 || h <= 0 || texture.pixels().size() < static_cast<std::size_t>(w) * h * 4 || !rows.begin(w, h))
             return;
         for (int y = 0; y < h; ++y) rows.row(y, texture.pixels().data() + static_cast<std::size_t>(y) * w * 4, 4);
-        rows.finish();
+        adopt(std::move(laid), keepStraight);
         return;
     }
     if (texture.fullPath().empty()) return;
-    if (readPlainPng(fileBytes(texture.fullPath()), rows)) {
-        rows.finish();
+    // Read ahead of the renderer (a headless capture's large pictures), or here.
+    if (PicturesAhead::instance().take(texture.fullPath(), laid) || readArgbPng(fileBytes(texture.fullPath()), laid)) {
+        adopt(std::move(laid), keepStraight);
         return;
     }
-    rows.undo();
     // Any other picture file, or a damaged one: SDL_image's verdict.
     SDL_Surface* source = loadWithSdlImage(texture.fullPath().c_str());
     if (!source) return;

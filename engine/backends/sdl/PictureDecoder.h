@@ -23,6 +23,10 @@
 #include "engine/core/render/Render.h"
 #include "engine/core/render/Texture.h"
 
+namespace engine {
+struct ArgbPicture;
+}
+
 namespace engine::sdl {
 
 // A picture read and got ready for drawing, on any thread.
@@ -44,7 +48,11 @@ struct DecodedPicture {
     DecodedPicture& operator=(const DecodedPicture&) = delete;
 
 private:
-    class Rows;
+    // Takes the laid rows as this picture's own; false (nothing kept) when
+    // SDL cannot make the surface.
+    bool adopt(ArgbPicture&& laid, bool keepStraight);
+    // Lets go of what was made for a picture that could not be finished.
+    void undo();
     const std::uint32_t* straightRow(int y) const;  // row `y` of `argb`
     // One row of straight pixels premultiplied into `out` (which may be the
     // row itself), and what it says of opaque and white.

@@ -225,6 +225,13 @@ void Director::step(double dt) {
     sceneLeft_ = false;
 }
 
+void Director::expectCapture(const Node& scene) {
+    if (!renderer_ || drawEveryFrame_) return;
+    DrawList pictures;
+    scene.gatherPictures(pictures);
+    renderer_->expectDrawing(pictures);
+}
+
 DrawList Director::buildFrame() const {
     DrawList list;
     if (auto* transition = asTransition(running_.get())) transition->drawScreen(list, getWinSize());

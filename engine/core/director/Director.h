@@ -102,11 +102,10 @@ public:
         capture_.request(std::move(callback), filename);
     }
     // The game will ask for a capture before long (a level that ends in a
-    // photo says so as it is built). Headless, where frames are drawn only
-    // for captures, the renderer may get ready meanwhile; nothing else changes.
-    void expectCapture() {
-        if (renderer_ && !drawEveryFrame_) renderer_->expectDrawing();
-    }
+    // photo says so as it is built, `scene` its root). Headless, where
+    // frames are drawn only for captures, the renderer may get ready
+    // meanwhile, its pictures too; nothing else changes.
+    void expectCapture(const Node& scene);
     // The frame a capture has just written into `file` (a full path), while
     // that file is unchanged, for the call-back's frame: see ScreenCapture.h.
     std::shared_ptr<const Image> capturedFrame(const std::string& file) const { return capture_.writtenFrame(file); }

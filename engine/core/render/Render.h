@@ -40,9 +40,11 @@ public:
     // them. A hint only; drawing is the same with or without it.
     virtual void prepare(const DrawList& items) { (void)items; }
     // Frames will be drawn before long (the game is about to ask for a
-    // capture): a renderer that makes itself on its first frame may begin
-    // now, while the game plays on. A hint only, like prepare.
-    virtual void expectDrawing() {}
+    // capture of a scene holding the pictures of `items`, shown or hidden):
+    // a renderer that makes itself on its first frame may begin now, and
+    // get those pictures ready, while the game plays on. A hint only, like
+    // prepare.
+    virtual void expectDrawing(const DrawList& items) { (void)items; }
     // The pixels of the frame last drawn.
     virtual bool readPixels(Image& out) = 0;
     // Encodes and writes a PNG; called away from the engine's thread.

@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/PngDecoder.h"
+#include "engine/core/render/PngDecoder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "engine/core/render/PngChunks.h"
 
-namespace engine::sdl {
+namespace engine {
 
 namespace {
 
@@ -104,4 +104,4 @@ bool readPlainPng(const std::vector<std::uint8_t>& file, PngRows& rows) {
     return true;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

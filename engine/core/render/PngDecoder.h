@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::sdl {
+namespace engine {
 
 class PngRows {
 public:
@@ -26,4 +26,4 @@ public:
 // of the kind above or is damaged (rows may have been handed on by then).
 bool readPlainPng(const std::vector<std::uint8_t>& file, PngRows& rows);
 
-}  // namespace engine::sdl
+}  // namespace engine
