@@ -134,6 +134,7 @@ void DrawnOnDemand::expectDrawing(const engine::DrawList& items) {
     // them needs no SDL: they are read now, side by side with the opening,
     // one a core to spare, the largest first, and the renderer's picture
     // reader takes them when the frame comes.
+    readingAhead_ = true;
     engine::PicturesAhead::instance().read(readAheadOf(items, spareCores()));
     // Loading SDL and its libraries takes some milliseconds, most of them
     // the dynamic loader's: a replay plays that long meanwhile. The engine's
@@ -157,7 +158,8 @@ bool DrawnOnDemand::ready() {
 void DrawnOnDemand::render(const engine::DrawList& items, float designWidth, float designHeight) {
     if (ready()) real_->render(items, designWidth, designHeight);
     // The frame they were read for is drawn: what it did not take is let go.
-    engine::PicturesAhead::instance().sweep(true);
+    if (readingAhead_) engine::PicturesAhead::instance().sweep(true);
+    readingAhead_ = false;
 }
 
 void DrawnOnDemand::prepare(const engine::DrawList& items) {

@@ -87,6 +87,7 @@ private:
     std::thread opening_;  // the opening begun by expectDrawing, joined before real_ is used
     bool ahead_ = false;
     bool tried_ = false;
+    bool readingAhead_ = false;  // pictures are read for the first frame drawn
 };
 
 }  // namespace runner

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include <SDL_image.h>
 #include <dlfcn.h>
@@ -163,7 +160,7 @@ DecodedPicture::DecodedPicture(const Texture& texture, bool keepStraight) {
     }
     if (texture.fullPath().empty()) return;
     // Read ahead of the renderer (a headless capture's large pictures), or here.
-    if (PicturesAhead::instance().take(texture.fullPath(), laid) || readArgbPng(fileBytes(texture.fullPath()), laid)) {
+    if (PicturesAhead::instance().take(texture.fullPath(), laid) || readArgbPng(texture.fullPath(), laid)) {
         adopt(std::move(laid), keepStraight);
         return;
     }

@@ -26,6 +26,9 @@ void ArgbRows::row(int y, const std::uint8_t* pixels, int channels) {
     p_.white = p_.white && white;
 }
 
+namespace {
+
+// The whole file; empty when it is not a plain file or cannot be read.
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::error_code failed;
@@ -40,10 +43,12 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
     return bytes;
 }
 
-bool readArgbPng(const std::vector<std::uint8_t>& file, ArgbPicture& out) {
+}  // namespace
+
+bool readArgbPng(const std::string& path, ArgbPicture& out) {
     out = ArgbPicture{};
     ArgbRows rows(out);
-    if (readPlainPng(file, rows)) return true;
+    if (readPlainPng(fileBytes(path), rows)) return true;
     out = ArgbPicture{};
     return false;
 }
@@ -66,7 +71,7 @@ void PicturesAhead::read(const std::vector<std::string>& paths) {
             std::shared_ptr<ArgbPicture> picture;
             try {
                 picture = std::make_shared<ArgbPicture>();
-                if (!readArgbPng(fileBytes(path), *picture)) picture.reset();
+                if (!readArgbPng(path, *picture)) picture.reset();
             } catch (...) {
                 picture.reset();
             }

@@ -40,12 +40,9 @@ private:
     ArgbPicture& p_;
 };
 
-// The whole file; empty when it is not a plain file or cannot be read.
-std::vector<std::uint8_t> fileBytes(const std::string& path);
-
-// A plain PNG file (`file`, its bytes) read into `out`; false, `out` left
-// empty, for any other file or a damaged one.
-bool readArgbPng(const std::vector<std::uint8_t>& file, ArgbPicture& out);
+// The plain PNG file at `path` read into `out`; false, `out` left empty,
+// for any other file, a damaged one or one that cannot be read.
+bool readArgbPng(const std::string& path, ArgbPicture& out);
 
 // The pictures being read ahead, by file path. One for the process: the
 // runner starts readers, the SDL module's picture reader takes from them.
