@@ -462,6 +462,46 @@ TEST_F(OffscreenTest, APictureMadeReadyAheadDrawsWholeHoweverFarItsRowsHaveCome)
     }
 }
 
+// Making a texture clears all of it, which for a whole screen costs more
+// than a frame's share of rows: pictures read ahead become textures one
+// large one a frame, not two on the same frame.
+TEST_F(OffscreenTest, PicturesReadAheadBecomeTexturesOneLargeOneAFrame) {
+    RefPtr<Texture> pictures[] = {RefPtr<Texture>(gradient("room", 640, 960)), RefPtr<Texture>(gradient("wall", 600, 900)),
+                                  RefPtr<Texture>(gradient("floor", 500, 800))};
+    DrawList all;
+    for (const RefPtr<Texture>& t : pictures) {
+        DrawItem item;
+        item.texture = t.get();
+        const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+        item.corners[0] = {0, 0};
+        item.corners[1] = {w, 0};
+        item.corners[2] = {w, h};
+        item.corners[3] = {0, h};
+        all.push_back(item);
+    }
+    sdl::SdlRenderer plain(640, 960), ahead(640, 960);
+    Image want, got;
+    plain.render(all, 640, 960);
+    ASSERT_TRUE(plain.readPixels(want));
+    for (const RefPtr<Texture>& t : pictures) t->backendData.reset();
+
+    const DrawList none;
+    ahead.prepare(all);
+    int frames = 0;
+    for (; frames < 5000 && ahead.decodedAhead() > 0; ++frames) {
+        const std::size_t waiting = ahead.decodedAhead();
+        ahead.render(none, 640, 960);
+        EXPECT_LE(waiting - ahead.decodedAhead(), 1u) << "frame " << frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(ahead.decodedAhead(), 0u) << "all three read and begun";
+    for (int i = 0; i < 20 && ahead.texturesFilling() > 0; ++i) ahead.render(none, 640, 960);
+    EXPECT_EQ(ahead.texturesFilling(), 0u);
+    ahead.render(all, 640, 960);
+    ASSERT_TRUE(ahead.readPixels(got));
+    EXPECT_TRUE(got.rgba == want.rgba);
+}
+
 // A frame that meets many pictures for the first time (headless, the
 // capture frame meets the whole room) has them read on several threads at
 // once: it draws what a renderer reading them one at a time draws, and a

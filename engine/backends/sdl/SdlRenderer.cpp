@@ -245,13 +245,20 @@ void SdlRenderer::uploadReadAhead() {
     }
     for (const Texture* t : decoder_.readAlready()) {
         if (left == 0) return;
+        // Making a texture clears every pixel of it (SDL does), which for a
+        // whole screen costs several times its share of rows: it counts as
+        // its pixels, and one larger than what is left waits for a frame of
+        // its own, its rows for the frames after.
+        const std::size_t area = static_cast<std::size_t>(std::max(t->width(), 1)) * std::max(t->height(), 1);
+        if (area > left && left < kMostPixelsAFrame) return;
         // Taking the picture lets go of the decoder's hold on its texture,
         // which may be the last one: held here until it is begun or dropped.
         RefPtr<Texture> held(const_cast<Texture*>(t));
         Uploaded* up = startUpload(t);
         if (!up->pending) continue;
         begun_.push_back(std::move(held));
-        copySome(t, *up);
+        left -= std::min(left, area);
+        if (left > 0) copySome(t, *up);
     }
 }
 
