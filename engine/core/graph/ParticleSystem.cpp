@@ -1,6 +1,7 @@
 #include "engine/core/graph/ParticleSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/director/Director.h"
@@ -20,25 +21,28 @@ Texture* particleDot() {
     auto& cache = Director::instance().textureCache();
     const std::string key = "engine:particle-sparkle";
     if (Texture* t = cache.textureForKey(key)) return t;
-    const int n = 64, samples = 4;
+    constexpr int n = 64, samples = 4;
+    // Where the k-th sample across (or down) lies, in [-1, 1].
+    auto at = [](int k) { return (k / samples + (k % samples + 0.5f) / samples) / n * 2 - 1; };
     // Inside the sparkle: within the heart, or within one of the two
     // pinched diamonds (|x|^p + |y|^p <= 1 with p < 1 gives concave sides).
-    auto inside = [](float x, float y) {
+    // A sample's power depends on its column or its row alone, so it is
+    // taken once for each: the texture is made again on the frame a
+    // level's fade begins (the cache is emptied between levels), where
+    // 131,072 powers took over a millisecond.
+    std::array<float, n * samples> power{};
+    for (int k = 0; k < n * samples; ++k) power[k] = std::pow(std::fabs(at(k)) / 0.98f, 0.55f);
+    auto inside = [&](int kx, int ky) {
+        const float x = at(kx), y = at(ky);
         if (x * x + y * y <= 0.30f * 0.30f) return true;
-        const float ax = std::fabs(x), ay = std::fabs(y);
-        const float p = 0.55f;
-        return std::pow(ax / 0.98f, p) + std::pow(ay / 0.98f, p) <= 1.0f;
+        return power[kx] + power[ky] <= 1.0f;
     };
     std::vector<std::uint8_t> rgba(n * n * 4);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             int hits = 0;  // supersampled, so the edge is smooth but sharp
             for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    const float fx = (x + (sx + 0.5f) / samples) / n * 2 - 1;
-                    const float fy = (y + (sy + 0.5f) / samples) / n * 2 - 1;
-                    hits += inside(fx, fy) ? 1 : 0;
-                }
+                for (int sx = 0; sx < samples; ++sx) hits += inside(x * samples + sx, y * samples + sy) ? 1 : 0;
             std::uint8_t* px = &rgba[(y * n + x) * 4];
             px[0] = px[1] = px[2] = 255;
             px[3] = static_cast<std::uint8_t>(std::lround(255.0 * hits / (samples * samples)));
