@@ -320,6 +320,18 @@ Texture* gradient(const std::string& key, int w, int h) {
     return Texture::createFromPixels(key, w, h, std::move(px));
 }
 
+// The picture upright at its own size, its top-left corner at (x, y).
+DrawItem uprightAt(Texture* t, float x, float y) {
+    DrawItem item;
+    item.texture = t;
+    const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
+    item.corners[0] = {x, y};
+    item.corners[1] = {x + w, y};
+    item.corners[2] = {x + w, y + h};
+    item.corners[3] = {x, y + h};
+    return item;
+}
+
 }  // namespace
 
 // Pictures that breathe go through many sizes; what the renderer keeps of
@@ -415,17 +427,7 @@ TEST_F(OffscreenTest, AFadingInScenesHiddenPicturesAreReadAheadToo) {
 TEST_F(OffscreenTest, APictureMadeReadyAheadDrawsWholeHoweverFarItsRowsHaveCome) {
     // Each more than a frame's share of rows (a quarter of a million pixels).
     RefPtr<Texture> first(gradient("first", 600, 900)), second(gradient("second", 500, 800));
-    auto at = [](Texture* t, float x, float y) {
-        DrawItem item;
-        item.texture = t;
-        const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
-        item.corners[0] = {x, y};
-        item.corners[1] = {x + w, y};
-        item.corners[2] = {x + w, y + h};
-        item.corners[3] = {x, y + h};
-        return item;
-    };
-    const DrawList both{at(first.get(), 20, 30), at(second.get(), 100, 120)}, none;
+    const DrawList both{uprightAt(first.get(), 20, 30), uprightAt(second.get(), 100, 120)}, none;
     sdl::SdlRenderer plain(640, 960);
     Image want, got;
     plain.render(both, 640, 960);
@@ -469,16 +471,7 @@ TEST_F(OffscreenTest, PicturesReadAheadBecomeTexturesOneLargeOneAFrame) {
     RefPtr<Texture> pictures[] = {RefPtr<Texture>(gradient("room", 640, 960)), RefPtr<Texture>(gradient("wall", 600, 900)),
                                   RefPtr<Texture>(gradient("floor", 500, 800))};
     DrawList all;
-    for (const RefPtr<Texture>& t : pictures) {
-        DrawItem item;
-        item.texture = t.get();
-        const float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
-        item.corners[0] = {0, 0};
-        item.corners[1] = {w, 0};
-        item.corners[2] = {w, h};
-        item.corners[3] = {0, h};
-        all.push_back(item);
-    }
+    for (const RefPtr<Texture>& t : pictures) all.push_back(uprightAt(t.get(), 0, 0));
     sdl::SdlRenderer plain(640, 960), ahead(640, 960);
     Image want, got;
     plain.render(all, 640, 960);
